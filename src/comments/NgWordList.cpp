@@ -1,0 +1,124 @@
+#include "comments/NgWordList.h"
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+using Units = std::vector<char16_t>;
+
+// The file's bytes as UTF-16LE code units: a leading byte-order mark is skipped and a last odd
+// byte, which cannot form a character, is dropped.
+Units DecodeUtf16Le(std::string_view bytes) {
+    std::size_t at = 0;
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE) {
+        at = 2;
+    }
+    Units units;
+    units.reserve((bytes.size() - at) / 2);
+    for (; at + 1 < bytes.size(); at += 2) {
+        const auto low = static_cast<unsigned char>(bytes[at]);
+        const auto high = static_cast<unsigned char>(bytes[at + 1]);
+        units.push_back(static_cast<char16_t>(low | (high << 8)));
+    }
+    return units;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t codePoint) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Strings in the core are UTF-8; a lone surrogate has no UTF-8 form and becomes U+FFFD.
+std::string ToUtf8(const char16_t* first, const char16_t* last) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(last - first));
+    while (first != last) {
+        const char16_t unit = *first++;
+        if (IsHighSurrogate(unit) && first != last && IsLowSurrogate(*first)) {
+            const char16_t low = *first++;
+            AppendUtf8(out, 0x10000 + ((unit - 0xD800u) << 10) + (low - 0xDC00u));
+        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+            AppendUtf8(out, 0xFFFD);
+        } else {
+            AppendUtf8(out, unit);
+        }
+    }
+    return out;
+}
+
+bool IsLineBreak(char16_t unit) {
+    return unit == u'\r' || unit == u'\n';
+}
+
+}  // namespace
+
+bool NgWordList::Load(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad()) return false;
+    LoadFromBytes(bytes);
+    return true;
+}
+
+void NgWordList::LoadFromBytes(std::string_view bytes) {
+    const Units units = DecodeUtf16Le(bytes);
+    const char16_t* const end = units.data() + units.size();
+    const char16_t* line = units.data();
+    while (line != end) {
+        const char16_t* lineEnd = line;
+        while (lineEnd != end && !IsLineBreak(*lineEnd)) ++lineEnd;
+
+        // Fields are split at every comma, a comma ending the line adds no field, and the
+        // first field must be exactly "0" or "1". Fields after the second are ignored.
+        const char16_t* firstComma = line;
+        while (firstComma != lineEnd && *firstComma != u',') ++firstComma;
+        const bool oneCharFirstField = firstComma - line == 1;
+        const bool hasSecondField = firstComma != lineEnd && firstComma + 1 != lineEnd;
+        if (oneCharFirstField && hasSecondField && (*line == u'0' || *line == u'1')) {
+            const char16_t* second = firstComma + 1;
+            const char16_t* secondEnd = second;
+            while (secondEnd != lineEnd && *secondEnd != u',') ++secondEnd;
+            std::set<std::string>& list = *line == u'0' ? m_ngUserIds : m_ngWords;
+            list.insert(ToUtf8(second, secondEnd));
+        }
+
+        line = lineEnd;
+        while (line != end && IsLineBreak(*line)) ++line;
+    }
+}
+
+bool NgWordList::IsNgUser(const std::string& userId) const {
+    return m_ngUserIds.find(userId) != m_ngUserIds.end();
+}
+
+bool NgWordList::HasNgWord(std::string_view text) const {
+    for (const std::string& word : m_ngWords) {
+        if (text.find(word) != std::string_view::npos) return true;
+    }
+    return false;
+}

@@ -1,0 +1,130 @@
+#pragma once
+// Lays comments out for the picture and places them over time. Owns the comments, the font
+// cache, the colour table, the row-occupancy arrays, the display settings, the NG lists and the
+// counters. GUI thread only; the engine has no lock. Picture coordinates in pixels, times in ms,
+// font sizes in points.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "comments/Comment.h"
+#include "comments/CommentColour.h"
+#include "comments/CommentList.h"
+#include "comments/NgWordList.h"
+#include "comments/VideoInfo.h"
+#include "platform/Fonts.h"
+#include "platform/TextMeasurer.h"
+
+class CommentEngine {
+  public:
+    // One byte per pixel row of the picture: 0 free, 1 taken.
+    using RowArray = std::vector<std::uint8_t>;
+
+    static constexpr int kDefaultLimit = 100;
+    static constexpr int kBaseMediumSize = 18;
+    static constexpr int kBaseBigSize = 29;
+    static constexpr int kBaseSmallSize = 11;
+    // Rows a scrolling comment keeps beyond its height while its right end is still entering.
+    static constexpr int kScrollTrailRows = 10;
+
+    CommentEngine();
+    ~CommentEngine();
+    CommentEngine(const CommentEngine&) = delete;
+    CommentEngine& operator=(const CommentEngine&) = delete;
+
+    // ---- Layout, while a comment file is loaded ----
+
+    // Scaled sizes := trunc(base x scale), geometry := width x height, gap := height / 11,
+    // counters := 0, then Clear(). Fonts, row arrays and settings stay.
+    void Prepare(int width, int height, double scale);
+    // Three row arrays of picture-height bytes (contents undefined until ClearRows()).
+    void AllocateRows();
+    // The one font of this point size, made on first use; sizes below 1 point give the 1-point
+    // font. Valid until the engine is destroyed.
+    const CommentFont& GetFont(int pointSize);
+    // Picks the font for size, measures the text once, sets x, row -1 and speed, shrinks the
+    // font of a text wider than the picture (height and speed keep the full-size values), then
+    // inserts the comment after those with the same start. Returns the stored comment.
+    Comment& AddComment(Comment comment, CommentSize size, TextMeasurer& measurer);
+    // Cursor := first comment.
+    void Rewind();
+    // Deletes every comment; the cursor points at the end of the empty list.
+    void Clear();
+
+    // ---- Placement, during the drawing pass ----
+
+    // Gives a visible comment its row (first time only) and its x at playback time t, and marks
+    // the rows it holds in this pass.
+    void PlaceComment(Comment& comment, std::int64_t t);
+    // Finds count consecutive free rows (two-byte candidate test, steps of 2), marks them and
+    // returns the first. Without a candidate: a pseudo-random row in [0, rows - count), nothing
+    // marked; row 0 when that range is empty.
+    int FindFreeRows(RowArray& rows, int count, bool fromBottom);
+    // Frees every row of the three arrays; the first step of each drawing pass.
+    void ClearRows();
+    // The fallback row generator; seeded with 1 at construction, like an unseeded rand().
+    void SeedFallbackRandom(std::uint32_t seed) { m_fallbackRandom.seed(seed); }
+
+    // ---- Reserved: the comment file reader and the drawing pass declare their methods here,
+    // ---- defined in src/engine/CommentEngineLoad.cpp and src/engine/CommentDrawing.cpp:
+    //   bool LoadComments(int width, int height, const std::string& videoPath, double scale);
+    //   void DrawComments(std::int64_t t, cairo_t* cr);
+    // ---- End of reserved spot.
+
+    // ---- Display settings (commands) ----
+    int Limit() const { return m_limit; }
+    void SetLimit(int limit) { m_limit = limit; }
+    bool Shadow() const { return m_shadow; }
+    void SetShadow(bool on) { m_shadow = on; }
+
+    // ---- State for the reader, the drawing pass and the status line ----
+    CommentList& Comments() { return m_comments; }
+    const CommentList& Comments() const { return m_comments; }
+    CommentList::Iterator Cursor() const { return m_cursor; }
+    void SetCursor(CommentList::Iterator cursor) { m_cursor = cursor; }
+    VideoInfo& Counters() { return m_counters; }
+    const VideoInfo& Counters() const { return m_counters; }
+    NgWordList& NgLists() { return m_ngLists; }
+    const NgWordList& NgLists() const { return m_ngLists; }
+    const CommentColour& Colour(CommentColourId id) const {
+        return m_colours[static_cast<std::size_t>(id)];
+    }
+    const CommentColour& ShadowColour() const { return Colour(CommentColourId::Black); }
+    int ScaledSize(CommentSize size) const { return m_scaledSizes[static_cast<std::size_t>(size)]; }
+    int PictureWidth() const { return m_pictureWidth; }
+    int PictureHeight() const { return m_pictureHeight; }
+    int Gap() const { return m_gap; }
+    RowArray& TopRows() { return m_topRows; }
+    RowArray& BottomRows() { return m_bottomRows; }
+    RowArray& ScrollRows() { return m_scrollRows; }
+    const RowArray& TopRows() const { return m_topRows; }
+    const RowArray& BottomRows() const { return m_bottomRows; }
+    const RowArray& ScrollRows() const { return m_scrollRows; }
+
+  private:
+    int FallbackRow(int rowCount, int count);
+
+    CommentList m_comments;
+    CommentList::Iterator m_cursor;
+    std::map<int, std::unique_ptr<CommentFont>> m_fontCache;
+    int m_pictureHeight = 0;
+    int m_pictureWidth = 0;
+    int m_gap = 0;
+    RowArray m_bottomRows;
+    RowArray m_topRows;
+    RowArray m_scrollRows;
+    std::array<CommentColour, kCommentColourCount> m_colours;
+    // Indexed by CommentSize: Medium, Big, Small.
+    std::array<int, 3> m_baseSizes{kBaseMediumSize, kBaseBigSize, kBaseSmallSize};
+    std::array<int, 3> m_scaledSizes{kBaseMediumSize, kBaseBigSize, kBaseSmallSize};
+    NgWordList m_ngLists;
+    int m_limit = kDefaultLimit;
+    bool m_shadow = true;
+    VideoInfo m_counters;
+    std::minstd_rand m_fallbackRandom{1};
+};
