@@ -1,0 +1,46 @@
+#pragma once
+// The four things the player remembers between runs (volume, size factor, window position,
+// comment shadow), kept in group "Player" of an ini file in the program folder. Loaded once when
+// the main window is built, saved once when it closes. GUI thread only.
+
+#include <memory>
+#include <string>
+
+class wxFileConfig;
+
+class Settings {
+  public:
+    // folder: where Kelderwick.ini or telvo.ini is looked for (the program folder in the player,
+    // a temporary folder in tests).
+    explicit Settings(std::string folder);
+    ~Settings();
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    // Reads the file into the fields below; a missing file or key leaves that field's default.
+    void Load();
+
+    // Writes the fields below into the file read by Load, keeping every other group and key, and
+    // closes it. The old file is replaced in one step, never left half-written. Returns false when
+    // the file could not be written (read-only folder, full disk): this run's settings are lost,
+    // which is all that happens.
+    bool Save();
+
+    // The file Load reads and Save writes: Kelderwick.ini when that exists, otherwise telvo.ini.
+    const std::string& FilePath() const { return m_path; }
+
+    int volume = 100;           // percent 0..100 as the volume slider shows it
+    double scale = 1.0;         // picture size relative to the video; negative: full screen
+    bool commentShadow = true;  // comments drawn with a shadow
+    int windowX = -1;           // screen pixels of the window's left edge; -1: none stored
+    int windowY = -1;           // top edge; -1: none stored
+
+  private:
+    void OpenConfig();
+
+    std::string m_folder;
+    std::string m_path;
+    std::unique_ptr<wxFileConfig> m_config;
+    // The file exists but could not be read: writing ours over it would throw its other keys away.
+    bool m_unreadable = false;
+};

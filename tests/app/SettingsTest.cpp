@@ -1,0 +1,210 @@
+#include "app/Settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ReadOnlyFolder.h"
+#include "TempFolder.h"
+
+namespace {
+
+// A "Window" value placing the window at (-8, 300): 56 filler letters, x, then y, each a
+// little-endian 32-bit number written low nibble first.
+const std::string kWindowBlock = std::string(56, 'A') + "IPPPPPPP" + "MCBAAAAA" + "AAAAAAAA";
+
+struct FileCase {
+    const char* what;
+    std::string contents;  // telvo.ini before the run; empty: no file
+    int volume;
+    double scale;
+    bool shadow;
+    int x;
+    int y;
+    std::string saved;  // telvo.ini after saving the loaded values unchanged
+};
+
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const FileCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class SettingsFileTest : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(SettingsFileTest, LoadsTheValuesAndSavesThemBack) {
+    const FileCase& c = GetParam();
+    TempFolder folder;
+    const std::string path = folder.File("telvo.ini");
+    if (!c.contents.empty()) WriteTextFile(path, c.contents);
+
+    Settings settings(folder.Path());
+    settings.Load();
+    EXPECT_EQ(settings.FilePath(), path);
+    EXPECT_EQ(settings.volume, c.volume);
+    EXPECT_DOUBLE_EQ(settings.scale, c.scale);
+    EXPECT_EQ(settings.commentShadow, c.shadow);
+    EXPECT_EQ(settings.windowX, c.x);
+    EXPECT_EQ(settings.windowY, c.y);
+
+    ASSERT_TRUE(settings.Save());
+    EXPECT_EQ(ReadTextFile(path), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsFileTest,
+    ::testing::Values(
+        FileCase{"no file: defaults, and the first save creates telvo.ini", "", 100, 1.0, true, -1,
+                 -1,
+                 "[Player]\nVolume=100000\nWinSizePer=100\ntelvo-x=-1\ntelvo-y=-1\n"
+                 "CommentShadowSize=1\n"},
+        FileCase{"volume is stored in thousandths and truncated", "[Player]\nVolume=55555\n", 55,
+                 1.0, true, -1, -1,
+                 "[Player]\nVolume=55000\nWinSizePer=100\ntelvo-x=-1\ntelvo-y=-1\n"
+                 "CommentShadowSize=1\n"},
+        FileCase{"size 150 percent", "[Player]\nWinSizePer=150\n", 100, 1.5, true, -1, -1,
+                 "[Player]\nWinSizePer=150\nVolume=100000\ntelvo-x=-1\ntelvo-y=-1\n"
+                 "CommentShadowSize=1\n"},
+        FileCase{"negative size means full screen", "[Player]\nWinSizePer=-200\n", 100, -2.0, true,
+                 -1, -1,
+                 "[Player]\nWinSizePer=-200\nVolume=100000\ntelvo-x=-1\ntelvo-y=-1\n"
+                 "CommentShadowSize=1\n"},
+        FileCase{"a size no button offers survives the save unchanged", "[Player]\nWinSizePer=29\n",
+                 100, 0.29, true, -1, -1,
+                 "[Player]\nWinSizePer=29\nVolume=100000\ntelvo-x=-1\ntelvo-y=-1\n"
+                 "CommentShadowSize=1\n"},
+        FileCase{"stored position", "[Player]\ntelvo-x=120\ntelvo-y=-40\n", 100, 1.0, true, 120,
+                 -40,
+                 "[Player]\ntelvo-x=120\ntelvo-y=-40\nVolume=100000\nWinSizePer=100\n"
+                 "CommentShadowSize=1\n"},
+        FileCase{"a Window value wins over telvo-x/y and is never written or removed",
+                 "[Player]\nWindow=" + kWindowBlock + "\ntelvo-x=120\ntelvo-y=40\n", 100, 1.0, true,
+                 -8, 300,
+                 "[Player]\nWindow=" + kWindowBlock +
+                     "\ntelvo-x=-8\ntelvo-y=300\nVolume=100000\nWinSizePer=100\n"
+                     "CommentShadowSize=1\n"},
+        FileCase{"a short Window value gives no position and hides telvo-x/y",
+                 "[Player]\nWindow=ABCDEF\ntelvo-x=120\ntelvo-y=40\n", 100, 1.0, true, -1, -1,
+                 "[Player]\nWindow=ABCDEF\ntelvo-x=-1\ntelvo-y=-1\nVolume=100000\n"
+                 "WinSizePer=100\nCommentShadowSize=1\n"},
+        FileCase{"shadow 0 is off", "[Player]\nCommentShadowSize=0\n", 100, 1.0, false, -1, -1,
+                 "[Player]\nCommentShadowSize=0\nVolume=100000\nWinSizePer=100\ntelvo-x=-1\n"
+                 "telvo-y=-1\n"},
+        FileCase{"shadow -1 is off", "[Player]\nCommentShadowSize=-1\n", 100, 1.0, false, -1, -1,
+                 "[Player]\nCommentShadowSize=0\nVolume=100000\nWinSizePer=100\ntelvo-x=-1\n"
+                 "telvo-y=-1\n"},
+        FileCase{"shadow 1 is on", "[Player]\nCommentShadowSize=1\n", 100, 1.0, true, -1, -1,
+                 "[Player]\nCommentShadowSize=1\nVolume=100000\nWinSizePer=100\ntelvo-x=-1\n"
+                 "telvo-y=-1\n"},
+        FileCase{"shadow 2 is on and saved as 1", "[Player]\nCommentShadowSize=2\n", 100, 1.0, true,
+                 -1, -1,
+                 "[Player]\nCommentShadowSize=1\nVolume=100000\nWinSizePer=100\ntelvo-x=-1\n"
+                 "telvo-y=-1\n"},
+        FileCase{"values that are not numbers read as the defaults",
+                 "[Player]\nVolume=loud\nWinSizePer=12x\nCommentShadowSize=\ntelvo-x=left\n", 100,
+                 1.0, true, -1, -1,
+                 "[Player]\nVolume=100000\nWinSizePer=100\nCommentShadowSize=1\ntelvo-x=-1\n"
+                 "telvo-y=-1\n"},
+        FileCase{"numbers beyond 32 bits read as the defaults",
+                 "[Player]\nVolume=99999999999\ntelvo-y=4294967296\n", 100, 1.0, true, -1, -1,
+                 "[Player]\nVolume=100000\ntelvo-y=-1\nWinSizePer=100\ntelvo-x=-1\n"
+                 "CommentShadowSize=1\n"},
+        FileCase{"other groups, other keys and comments are kept",
+                 "; written by hand\n[Audio]\nDevice=hw:0\n[Player]\nTheme=dark\nVolume=30000\n"
+                 "Path=C:\\videos\\$HOME\n[Zeta]\nX=1\n",
+                 30, 1.0, true, -1, -1,
+                 "; written by hand\n[Audio]\nDevice=hw:0\n[Player]\nTheme=dark\nVolume=30000\n"
+                 "Path=C:\\videos\\$HOME\nWinSizePer=100\ntelvo-x=-1\ntelvo-y=-1\n"
+                 "CommentShadowSize=1\n[Zeta]\nX=1\n"},
+        FileCase{"keys outside group Player are not ours", "Volume=10000\n[Other]\nVolume=20000\n",
+                 100, 1.0, true, -1, -1,
+                 "Volume=10000\n[Other]\nVolume=20000\n[Player]\nVolume=100000\n"
+                 "WinSizePer=100\ntelvo-x=-1\ntelvo-y=-1\nCommentShadowSize=1\n"}));
+
+TEST(Settings, ValuesChangedDuringTheRunReachTheNextRun) {
+    TempFolder folder;
+    {
+        Settings first(folder.Path());
+        first.Load();
+        first.volume = 70;
+        first.scale = -2.0;
+        first.commentShadow = false;
+        first.windowX = 15;
+        first.windowY = -30;
+        ASSERT_TRUE(first.Save());
+    }
+    Settings next(folder.Path());
+    next.Load();
+    EXPECT_EQ(next.volume, 70);
+    EXPECT_DOUBLE_EQ(next.scale, -2.0);
+    EXPECT_FALSE(next.commentShadow);
+    EXPECT_EQ(next.windowX, 15);
+    EXPECT_EQ(next.windowY, -30);
+}
+
+TEST(Settings, KelderwickIniIsReadAndWrittenInsteadOfTelvoIni) {
+    TempFolder folder;
+    const std::string telvoIni = "[Player]\nVolume=10000\n";
+    WriteTextFile(folder.File("telvo.ini"), telvoIni);
+    WriteTextFile(folder.File("Kelderwick.ini"), "[Player]\nVolume=80000\n");
+
+    Settings settings(folder.Path());
+    settings.Load();
+    EXPECT_EQ(settings.FilePath(), folder.File("Kelderwick.ini"));
+    EXPECT_EQ(settings.volume, 80);
+    settings.volume = 5;
+    ASSERT_TRUE(settings.Save());
+
+    EXPECT_EQ(ReadTextFile(folder.File("telvo.ini")), telvoIni);
+    EXPECT_NE(ReadTextFile(folder.File("Kelderwick.ini")).find("Volume=5000\n"), std::string::npos);
+}
+
+TEST(Settings, AFileThatCannotBeReadIsNotOverwritten) {
+    TempFolder folder;
+    // A directory where the file should be: it exists but holds no readable settings.
+    ASSERT_TRUE(std::filesystem::create_directory(folder.File("telvo.ini")));
+    WriteTextFile(folder.File("telvo.ini/keep"), "x");
+    Settings settings(folder.Path());
+    settings.Load();
+    EXPECT_EQ(settings.volume, 100);
+    EXPECT_FALSE(settings.Save());
+    EXPECT_EQ(ReadTextFile(folder.File("telvo.ini/keep")), "x");
+}
+
+TEST(SettingsDeathTest, AReadOnlyFolderLosesTheRunsSettingsAndNothingElse) {
+    TempFolder folder;
+    const std::string before = "[Player]\nVolume=40000\n";
+    WriteTextFile(folder.File("telvo.ini"), before);
+    chmod(folder.File("telvo.ini").c_str(), 0644);
+    MakeFolderReadOnly(folder.Path());
+    // Exit code 0: loaded the old values and Save reported the failure without crashing.
+    EXPECT_EXIT(
+        {
+            if (!BecomeUnprivileged()) _exit(2);
+            Settings settings(folder.Path());
+            settings.Load();
+            if (settings.volume != 40) _exit(3);
+            settings.volume = 90;
+            _exit(settings.Save() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadTextFile(folder.File("telvo.ini")), before);
+}
+
+TEST(SettingsDeathTest, AReadOnlyFolderWithoutAFileStillStartsWithDefaults) {
+    TempFolder folder;
+    MakeFolderReadOnly(folder.Path());
+    EXPECT_EXIT(
+        {
+            if (!BecomeUnprivileged()) _exit(2);
+            Settings settings(folder.Path());
+            settings.Load();
+            if (settings.volume != 100 || settings.scale != 1.0) _exit(3);
+            _exit(settings.Save() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(PathExists(folder.File("telvo.ini")));
+}
+
+}  // namespace
