@@ -46,9 +46,12 @@ TextExtent TextMeasurer::Measure(const CommentFont& font, const std::string& tex
     if (!Open()) return {};
     if (m_cacheMode == Cache::Off) return MeasureWithPango(font, text);
 
-    if (&font != m_lastFont || m_lastFontTexts == nullptr) {
+    // Compared by value: a font object may be freed and another made at the same address.
+    if (m_lastFontTexts == nullptr || font.PointSize() != m_lastPointSize ||
+        font.Face() != m_lastFace) {
         m_lastFontTexts = &m_cache[{font.Face(), font.PointSize()}];
-        m_lastFont = &font;
+        m_lastPointSize = font.PointSize();
+        m_lastFace = font.Face();
     }
     auto found = m_lastFontTexts->find(text);
     if (found != m_lastFontTexts->end()) return found->second;
@@ -71,7 +74,6 @@ void TextMeasurer::Close() {
     m_layout = nullptr;
     m_cairo = nullptr;
     m_surface = nullptr;
-    m_lastFont = nullptr;
     m_lastFontTexts = nullptr;
     m_cache.clear();
 }

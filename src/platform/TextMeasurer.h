@@ -61,7 +61,8 @@ class TextMeasurer {
     cairo_t* m_cairo = nullptr;
     PangoLayout* m_layout = nullptr;
     // The cache entry of the font measured last, so a run of one size skips the outer lookup.
-    const CommentFont* m_lastFont = nullptr;
     TextsOfOneFont* m_lastFontTexts = nullptr;
+    int m_lastPointSize = 0;
+    std::string m_lastFace;
     std::map<std::pair<std::string, int>, TextsOfOneFont> m_cache;
 };

@@ -1,0 +1,76 @@
+#include "comments/CommentList.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+Comment Make(std::int32_t startMs, const std::string& text) {
+    Comment comment;
+    comment.startMs = startMs;
+    comment.endMs = startMs + kCommentDurationMs;
+    comment.text = text;
+    return comment;
+}
+
+std::vector<std::string> TextsInOrder(const CommentList& list) {
+    std::vector<std::string> texts;
+    for (const auto& entry : list) texts.push_back(entry.second.text);
+    return texts;
+}
+
+TEST(CommentList, OrdersByStartTakenAsUnsignedAndKeepsInsertionOrderForEqualStarts) {
+    CommentList list;
+    list.Insert(Make(3000, "3000 first"));
+    list.Insert(Make(-10, "-10"));
+    list.Insert(Make(0, "0"));
+    list.Insert(Make(3000, "3000 second"));
+    list.Insert(Make(INT_MIN, "INT_MIN"));
+    list.Insert(Make(1500, "1500"));
+    list.Insert(Make(INT_MAX, "INT_MAX"));
+    list.Insert(Make(3000, "3000 third"));
+
+    // Negative starts count as large unsigned keys and come after every non-negative one.
+    const std::vector<std::string> expected = {"0",          "1500",    "3000 first", "3000 second",
+                                               "3000 third", "INT_MAX", "INT_MIN",    "-10"};
+    EXPECT_EQ(TextsInOrder(list), expected);
+}
+
+TEST(CommentList, ManyEqualStartsInterleavedWithOthersStayInFileOrder) {
+    CommentList list;
+    for (int i = 0; i < 200; ++i) {
+        list.Insert(Make(500, "same " + std::to_string(i)));
+        list.Insert(Make(i * 7 % 1000, "other"));
+    }
+    int expectedNext = 0;
+    for (const auto& entry : list) {
+        if (entry.second.text.rfind("same ", 0) == 0) {
+            EXPECT_EQ(entry.second.text, "same " + std::to_string(expectedNext));
+            ++expectedNext;
+        }
+    }
+    EXPECT_EQ(expectedNext, 200);
+}
+
+TEST(CommentList, StoredCommentsKeepTheirAddressWhileOthersAreInsertedAndClearEmpties) {
+    CommentList list;
+    Comment& first = list.Insert(Make(100, "first"));
+    for (int i = 0; i < 10000; ++i) list.Insert(Make(i, "filler"));
+    EXPECT_EQ(first.text, "first");
+    first.row = 42;
+    bool seen = false;
+    for (const auto& entry : list) {
+        if (entry.second.text == "first") seen = entry.second.row == 42;
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(list.Size(), 10001u);
+
+    list.Clear();
+    EXPECT_TRUE(list.Empty());
+    EXPECT_EQ(list.begin(), list.end());
+}
+
+}  // namespace
