@@ -135,7 +135,12 @@ class InstanceHandoff : public ::testing::Test {
 }  // namespace
 
 TEST_F(InstanceHandoff, DeliversPathsAndAnswersAfterTheyAreHandled) {
-    auto server = StartPlayer(Folder(), m_log.Handler());
+    // A handler that takes its time, as the GUI does: an answer sent before it returned would
+    // reach the sender while the path is not yet recorded.
+    auto server = StartPlayer(Folder(), [record = m_log.Handler()](const std::string& path) {
+        std::this_thread::sleep_for(10ms);
+        record(path);
+    });
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     const std::string longest = "/" + std::string(kMaxHandoffPathBytes - 1, 'a');
@@ -383,6 +388,9 @@ TEST_F(InstanceHandoff, RefusesPeersOfAnotherUser) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no setuid, 11: could not connect, 12: answered, "
                                          "13: left hanging";
+    // Our own sender will not use a folder that others can enter, so close it again.
+    EXPECT_EQ(SendToRunningInstance("/mine.mp4", Folder(), kTestBounds), HandoffResult::Failed);
+    ASSERT_EQ(chmod(Folder().c_str(), 0700), 0);
     EXPECT_EQ(SendToRunningInstance("/mine.mp4", Folder(), kTestBounds), HandoffResult::Delivered);
     EXPECT_EQ(m_log.Paths(), std::vector<std::string>{"/mine.mp4"});
 }
