@@ -1,0 +1,15 @@
+#pragma once
+// Caps that keep a hostile movie from exhausting memory or time. Real movies stay far below.
+
+#include <cstddef>
+
+constexpr std::size_t kSwfMaxMovieBytes = 64u << 20;       // decompressed movie body
+constexpr std::size_t kSwfMaxEdgesPerMovie = 4u << 20;     // shape, morph and glyph edges
+constexpr std::size_t kSwfMaxCommandsPerMovie = 2u << 20;  // place/remove commands
+constexpr std::size_t kSwfMaxFramesPerMovie = 1u << 20;    // frames of all timelines
+constexpr int kSwfMaxBitmapSide = 8192;                    // pixels
+constexpr std::size_t kSwfMaxBitmapPixels = 16u << 20;
+constexpr std::size_t kSwfBitmapCacheBytes = 256u << 20;  // decoded bitmaps kept for drawing
+constexpr int kSwfMaxSpriteNesting = 16;                  // sprites inside sprites
+constexpr std::size_t kSwfMaxDisplayObjects = 50000;      // live objects on all lists
+constexpr int kSwfMaxStageSide = 16384;                   // pixels drawn per side

@@ -1,0 +1,380 @@
+#include "media/swf/SwfMovie.h"
+
+#include <algorithm>
+
+#include "media/swf/SwfContainer.h"
+#include "media/swf/SwfLimits.h"
+#include "media/swf/SwfReader.h"
+
+namespace {
+
+enum TagCode : std::uint16_t {
+    kEnd = 0,
+    kShowFrame = 1,
+    kDefineShape = 2,
+    kPlaceObject = 4,
+    kRemoveObject = 5,
+    kDefineBits = 6,
+    kJpegTables = 8,
+    kSetBackgroundColor = 9,
+    kDefineFont = 10,
+    kDefineText = 11,
+    kDefineFontInfo = 13,
+    kDefineBitsLossless = 20,
+    kDefineBitsJpeg2 = 21,
+    kDefineShape2 = 22,
+    kPlaceObject2 = 26,
+    kRemoveObject2 = 28,
+    kDefineShape3 = 32,
+    kDefineText2 = 33,
+    kDefineBitsJpeg3 = 35,
+    kDefineBitsLossless2 = 36,
+    kDefineEditText = 37,
+    kDefineSprite = 39,
+    kFrameLabel = 43,
+    kDefineMorphShape = 46,
+    kDefineFont2 = 48,
+    kDefineFontInfo2 = 62,
+    kPlaceObject3 = 70,
+    kDefineFont3 = 75,
+    kDefineShape4 = 83,
+    kDefineMorphShape2 = 84,
+    kDefineBitsJpeg4 = 90,
+};
+
+// Skips a filter list; false when a filter id is unknown (its size is then unknown too).
+bool SkipFilters(SwfReader& r) {
+    unsigned count = r.U8();
+    for (unsigned i = 0; i < count && !r.Failed(); ++i) {
+        switch (r.U8()) {
+            case 0:
+                r.Skip(23);
+                break;  // drop shadow
+            case 1:
+                r.Skip(9);
+                break;  // blur
+            case 2:
+                r.Skip(15);
+                break;  // glow
+            case 3:
+                r.Skip(27);
+                break;  // bevel
+            case 4:     // gradient glow
+            case 7: {   // gradient bevel
+                unsigned colors = r.U8();
+                r.Skip(colors * 5u + 19);
+                break;
+            }
+            case 5: {  // convolution
+                unsigned w = r.U8(), h = r.U8();
+                r.Skip(8 + 4u * w * h + 5);
+                break;
+            }
+            case 6:
+                r.Skip(80);
+                break;  // colour matrix
+            default:
+                return false;
+        }
+    }
+    return !r.Failed();
+}
+
+class MovieParser {
+  public:
+    explicit MovieParser(SwfMovie& movie) : m_movie(movie) {}
+
+    // Reads tags into `timeline` until End or the data runs out.
+    void ParseTags(SwfReader& r, SwfTimeline& timeline, int nesting) {
+        SwfFrame pending;
+        while (r.Remaining() >= 2) {
+            std::uint16_t head = r.U16();
+            std::uint16_t code = head >> 6;
+            std::size_t length = head & 0x3F;
+            if (length == 0x3F) length = r.U32();
+            if (r.Failed()) break;
+            // A length past the end is a file cut short: take what is there.
+            SwfReader body = r.Sub(std::min(length, r.Remaining()));
+            if (code == kEnd) break;
+            if (code == kShowFrame) {
+                if (!EndFrame(timeline, pending)) break;
+                continue;
+            }
+            ParseTag(code, body, timeline, pending, nesting);
+        }
+        if (!pending.commands.empty() && timeline.frames.empty()) EndFrame(timeline, pending);
+    }
+
+    struct Definition {
+        std::uint32_t frame;
+        std::shared_ptr<SwfCharacter> character;
+    };
+    std::map<std::uint16_t, std::vector<Definition>> characters;
+
+  private:
+    bool EndFrame(SwfTimeline& timeline, SwfFrame& pending) {
+        if (m_framesLeft == 0 || timeline.frames.size() >= 0xFFFF) return false;
+        --m_framesLeft;
+        if (&timeline == &m_movie.timeline) ++m_mainFrame;
+        timeline.frames.push_back(std::move(pending));
+        pending = SwfFrame{};
+        return true;
+    }
+
+    template <typename T>
+    void Define(std::uint16_t id, T&& value) {
+        auto& versions = characters[id];
+        auto character = std::make_shared<SwfCharacter>(std::forward<T>(value));
+        if (!versions.empty() && versions.back().frame == m_mainFrame)
+            versions.back().character = std::move(character);
+        else
+            versions.push_back({m_mainFrame, std::move(character)});
+    }
+
+    void ParseTag(std::uint16_t code, SwfReader& r, SwfTimeline& timeline, SwfFrame& frame,
+                  int nesting) {
+        switch (code) {
+            case kSetBackgroundColor:
+                m_movie.background = r.Rgb();
+                break;
+            case kFrameLabel:
+                frame.label = r.String();
+                break;
+            case kPlaceObject:
+            case kPlaceObject2:
+            case kPlaceObject3:
+            case kRemoveObject:
+            case kRemoveObject2:
+                ParseDisplayCommand(code, r, frame);
+                break;
+            case kDefineShape:
+            case kDefineShape2:
+            case kDefineShape3:
+            case kDefineShape4: {
+                int version = code == kDefineShape    ? 1
+                              : code == kDefineShape2 ? 2
+                              : code == kDefineShape3 ? 3
+                                                      : 4;
+                std::uint16_t id = r.U16();
+                SwfShape shape;
+                if (ParseDefineShape(r, version, m_edges, shape)) Define(id, std::move(shape));
+                break;
+            }
+            case kDefineMorphShape:
+            case kDefineMorphShape2: {
+                std::uint16_t id = r.U16();
+                SwfMorphShape morph;
+                if (ParseDefineMorphShape(r, code == kDefineMorphShape ? 1 : 2, m_edges, morph))
+                    Define(id, std::move(morph));
+                break;
+            }
+            case kJpegTables:
+                m_movie.jpegTables.assign(r.Current(), r.Current() + r.Remaining());
+                break;
+            case kDefineBits:
+            case kDefineBitsJpeg2:
+            case kDefineBitsJpeg3:
+            case kDefineBitsJpeg4:
+                ParseJpeg(code, r);
+                break;
+            case kDefineBitsLossless:
+            case kDefineBitsLossless2:
+                ParseLossless(code, r);
+                break;
+            case kDefineSprite:
+                ParseSprite(r, nesting);
+                break;
+            case kDefineFont:
+            case kDefineFont2:
+            case kDefineFont3: {
+                std::uint16_t id = r.U16();
+                SwfFont font;
+                int version = code == kDefineFont ? 1 : code == kDefineFont2 ? 2 : 3;
+                if (ParseDefineFont(r, version, m_edges, font)) Define(id, std::move(font));
+                break;
+            }
+            case kDefineFontInfo:
+            case kDefineFontInfo2: {
+                auto it = characters.find(r.U16());
+                if (it == characters.end()) break;
+                if (auto* font = std::get_if<SwfFont>(it->second.back().character.get())) {
+                    SwfFont updated = *font;
+                    if (ParseDefineFontInfo(r, code == kDefineFontInfo ? 1 : 2, updated))
+                        *font = std::move(updated);
+                }
+                break;
+            }
+            case kDefineText:
+            case kDefineText2: {
+                std::uint16_t id = r.U16();
+                SwfText text;
+                if (ParseDefineText(r, code == kDefineText ? 1 : 2, m_edges, text))
+                    Define(id, std::move(text));
+                break;
+            }
+            case kDefineEditText: {
+                std::uint16_t id = r.U16();
+                SwfEditText edit;
+                if (ParseDefineEditText(r, edit)) Define(id, std::move(edit));
+                break;
+            }
+            default:
+                break;  // sound, video, actions and the rest: skipped by length
+        }
+        (void)timeline;
+    }
+
+    void ParseDisplayCommand(std::uint16_t code, SwfReader& r, SwfFrame& frame) {
+        if (m_commandsLeft == 0) return;
+        SwfDisplayCommand c;
+        switch (code) {
+            case kRemoveObject:
+                c.kind = SwfDisplayCommand::Kind::Remove;
+                r.U16();
+                c.depth = r.U16();
+                break;
+            case kRemoveObject2:
+                c.kind = SwfDisplayCommand::Kind::Remove;
+                c.depth = r.U16();
+                break;
+            case kPlaceObject:
+                c.hasCharacter = true;
+                c.characterId = r.U16();
+                c.depth = r.U16();
+                c.hasMatrix = true;
+                c.matrix = r.Matrix();
+                if (r.Remaining() > 0) {
+                    c.hasColorTransform = true;
+                    c.colorTransform = r.ColorTransform(false);
+                }
+                break;
+            default:
+                if (!ParsePlaceObject23(code == kPlaceObject3, r, c)) return;
+        }
+        if (r.Failed()) return;
+        --m_commandsLeft;
+        frame.commands.push_back(std::move(c));
+    }
+
+    bool ParsePlaceObject23(bool version3, SwfReader& r, SwfDisplayCommand& c) {
+        std::uint8_t flags = r.U8();
+        std::uint8_t flags3 = version3 ? r.U8() : 0;
+        c.depth = r.U16();
+        bool hasClassName = flags3 & 0x08;
+        bool hasImage = flags3 & 0x10;
+        if (hasClassName || (hasImage && (flags & 0x02))) r.String();
+        c.move = flags & 0x01;
+        c.hasCharacter = flags & 0x02;
+        if (c.hasCharacter) c.characterId = r.U16();
+        c.hasMatrix = flags & 0x04;
+        if (c.hasMatrix) c.matrix = r.Matrix();
+        c.hasColorTransform = flags & 0x08;
+        if (c.hasColorTransform) c.colorTransform = r.ColorTransform(true);
+        c.hasRatio = flags & 0x10;
+        if (c.hasRatio) c.ratio = r.U16();
+        c.hasName = flags & 0x20;
+        if (c.hasName) c.name = r.String();
+        c.hasClipDepth = flags & 0x40;
+        if (c.hasClipDepth) c.clipDepth = r.U16();
+        if (r.Failed()) return false;
+        // Filters and blend modes are not drawn; they are read only to reach the visibility flag.
+        if ((flags3 & 0x01) && !SkipFilters(r)) return true;
+        if (flags3 & 0x02) r.U8();  // blend mode
+        if (flags3 & 0x04) r.U8();  // bitmap cache
+        if ((flags3 & 0x20) && !r.Failed()) {
+            std::uint8_t visible = r.U8();
+            if (!r.Failed()) {
+                c.hasVisible = true;
+                c.visible = visible != 0;
+            }
+        }
+        return true;
+    }
+
+    void ParseJpeg(std::uint16_t code, SwfReader& r) {
+        std::uint16_t id = r.U16();
+        SwfBitmapSource b;
+        b.kind = SwfBitmapSource::Kind::Jpeg;
+        b.usesJpegTables = code == kDefineBits;
+        std::size_t imageSize = r.Remaining();
+        if (code == kDefineBitsJpeg3 || code == kDefineBitsJpeg4) {
+            imageSize = r.U32();
+            if (code == kDefineBitsJpeg4) r.U16();  // deblocking
+            if (r.Failed() || imageSize > r.Remaining()) return;
+        }
+        b.data.assign(r.Current(), r.Current() + imageSize);
+        r.Skip(imageSize);
+        if (code == kDefineBitsJpeg3 || code == kDefineBitsJpeg4)
+            b.alphaZlib.assign(r.Current(), r.Current() + r.Remaining());
+        if (!r.Failed()) Define(id, std::move(b));
+    }
+
+    void ParseLossless(std::uint16_t code, SwfReader& r) {
+        SwfBitmapSource b;
+        b.kind = SwfBitmapSource::Kind::Lossless;
+        b.withAlpha = code == kDefineBitsLossless2;
+        std::uint16_t id = r.U16();
+        b.format = r.U8();
+        b.width = r.U16();
+        b.height = r.U16();
+        if (b.format == 3) b.paletteSize = static_cast<std::uint16_t>(r.U8() + 1);
+        if (r.Failed()) return;
+        b.data.assign(r.Current(), r.Current() + r.Remaining());
+        Define(id, std::move(b));
+    }
+
+    void ParseSprite(SwfReader& r, int nesting) {
+        std::uint16_t id = r.U16();
+        std::uint16_t declared = r.U16();
+        if (r.Failed() || nesting >= kSwfMaxSpriteNesting) return;
+        SwfSprite sprite;
+        ParseTags(r, sprite.timeline, nesting + 1);
+        sprite.timeline.frameCount =
+            std::max<std::uint32_t>(declared ? declared : sprite.timeline.frames.size(), 1);
+        Define(id, std::move(sprite));
+    }
+
+    SwfMovie& m_movie;
+    SwfEdgeBudget m_edges{kSwfMaxEdgesPerMovie};
+    std::size_t m_commandsLeft = kSwfMaxCommandsPerMovie;
+    std::size_t m_framesLeft = kSwfMaxFramesPerMovie;
+    std::uint32_t m_mainFrame = 0;
+};
+
+}  // namespace
+
+const SwfCharacter* SwfMovie::Find(std::uint16_t id, std::uint32_t frame) const {
+    auto it = dictionary.find(id);
+    if (it == dictionary.end()) return nullptr;
+    const auto& versions = it->second;
+    auto after = std::upper_bound(versions.begin(), versions.end(), frame,
+                                  [](std::uint32_t f, const Definition& d) { return f < d.frame; });
+    // Used before its first definition (a damaged order): take the first one.
+    if (after == versions.begin()) return versions.front().character.get();
+    return std::prev(after)->character.get();
+}
+
+SwfParseStatus ParseSwfMovie(const std::uint8_t* data, std::size_t size, SwfMovie& out) {
+    out = SwfMovie{};
+    SwfContainer container;
+    SwfContainerStatus status = DecodeSwfContainer(data, size, container);
+    if (status == SwfContainerStatus::NotAMovie) return SwfParseStatus::NotAMovie;
+    if (status != SwfContainerStatus::Ok) return SwfParseStatus::Damaged;
+    SwfHeader header;
+    if (!ReadSwfHeader(container.body, header)) return SwfParseStatus::Damaged;
+    out.version = container.version;
+    out.stage = header.stage;
+    out.frameRate88 = header.frameRate88;
+    out.declaredFrameCount = header.frameCount;
+
+    MovieParser parser(out);
+    SwfReader tags(container.body.data() + header.tagsOffset,
+                   container.body.size() - header.tagsOffset);
+    parser.ParseTags(tags, out.timeline, 0);
+    // Some writers declare 0 frames although every frame ends with ShowFrame.
+    out.timeline.frameCount = std::max<std::uint32_t>(
+        header.frameCount ? header.frameCount : out.timeline.frames.size(), 1);
+    for (auto& [id, versions] : parser.characters)
+        for (auto& v : versions) out.dictionary[id].push_back({v.frame, std::move(v.character)});
+    return SwfParseStatus::Ok;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The parsed movie: header fields, the dictionary of characters by id, and the main timeline
+// (and each sprite's) as frames of display-list commands. Parsed once; drawing and seeking never
+// go back to the file.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "media/swf/SwfBitmap.h"
+#include "media/swf/SwfShape.h"
+#include "media/swf/SwfText.h"
+#include "media/swf/SwfTypes.h"
+
+// One PlaceObject 1/2/3 or RemoveObject 1/2.
+struct SwfDisplayCommand {
+    enum class Kind { Place, Remove };
+    Kind kind = Kind::Place;
+    std::uint16_t depth = 0;
+    bool move = false;  // modify what is at `depth` instead of placing anew
+    bool hasCharacter = false, hasMatrix = false, hasColorTransform = false;
+    bool hasRatio = false, hasClipDepth = false, hasName = false, hasVisible = false;
+    std::uint16_t characterId = 0;
+    SwfMatrix matrix;
+    SwfColorTransform colorTransform;
+    std::uint16_t ratio = 0;
+    std::uint16_t clipDepth = 0;
+    bool visible = true;
+    std::string name;
+};
+
+struct SwfFrame {
+    std::vector<SwfDisplayCommand> commands;
+    std::string label;
+};
+
+struct SwfTimeline {
+    std::vector<SwfFrame> frames;  // as many as ShowFrame tags
+    std::uint32_t frameCount = 0;  // what the timeline plays: declared, or counted when 0
+};
+
+struct SwfSprite {
+    SwfTimeline timeline;
+};
+
+using SwfCharacter = std::variant<SwfShape, SwfMorphShape, SwfBitmapSource, SwfSprite, SwfFont,
+                                  SwfText, SwfEditText>;
+
+struct SwfMovie {
+    std::uint8_t version = 0;
+    SwfRect stage;  // twips
+    std::uint16_t frameRate88 = 0;
+    std::uint16_t declaredFrameCount = 0;
+    SwfRgba background{255, 255, 255, 255};
+    std::vector<std::uint8_t> jpegTables;
+    // An id may be defined again later in the movie (some writers put each video frame into the
+    // same bitmap id); each definition counts from the main-timeline frame it appears in.
+    struct Definition {
+        std::uint32_t frame = 0;
+        std::shared_ptr<const SwfCharacter> character;
+    };
+    std::map<std::uint16_t, std::vector<Definition>> dictionary;
+    SwfTimeline timeline;
+
+    // The definition of `id` in force on main-timeline frame `frame`; null when none.
+    const SwfCharacter* Find(std::uint16_t id, std::uint32_t frame = UINT32_MAX) const;
+    double FrameRate() const { return frameRate88 / 256.0; }
+};
+
+enum class SwfParseStatus { Ok, NotAMovie, Damaged };
+
+// Parses a whole file image. Damaged tags are skipped; a file cut short keeps the frames read
+// up to the cut. Damaged: no usable header. NotAMovie: no known signature.
+SwfParseStatus ParseSwfMovie(const std::uint8_t* data, std::size_t size, SwfMovie& out);

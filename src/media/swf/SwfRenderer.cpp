@@ -1,0 +1,437 @@
+#include "media/swf/SwfRenderer.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "media/swf/SwfLimits.h"
+
+namespace {
+
+cairo_matrix_t ToCairo(const SwfMatrix& m) {
+    return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+}
+
+// Cairo refuses singular or non-finite matrices and then stops drawing altogether; objects
+// scaled to nothing (common at the start of a tween) are simply not drawn.
+bool Drawable(const SwfMatrix& m) {
+    double det = m.xx * m.yy - m.xy * m.yx;
+    return std::isfinite(det) && std::fabs(det) > 1e-12 && std::isfinite(m.x0) &&
+           std::isfinite(m.y0);
+}
+
+void SetColor(cairo_t* cr, const SwfRgba& c) {
+    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+}
+
+// A copy of the surface with the colour transform applied to each pixel.
+cairo_surface_t* TransformedCopy(cairo_surface_t* src, const SwfColorTransform& cx) {
+    int w = cairo_image_surface_get_width(src), h = cairo_image_surface_get_height(src);
+    cairo_surface_t* dst = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(dst) != CAIRO_STATUS_SUCCESS) return dst;
+    cairo_surface_flush(src);
+    const unsigned char* in = cairo_image_surface_get_data(src);
+    unsigned char* out = cairo_image_surface_get_data(dst);
+    int sin = cairo_image_surface_get_stride(src), sout = cairo_image_surface_get_stride(dst);
+    for (int y = 0; y < h; ++y) {
+        const auto* s = reinterpret_cast<const std::uint32_t*>(in + y * sin);
+        auto* d = reinterpret_cast<std::uint32_t*>(out + y * sout);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = s[x];
+            std::uint32_t a = p >> 24;
+            SwfRgba c{0, 0, 0, static_cast<std::uint8_t>(a)};
+            if (a) {
+                c.r = static_cast<std::uint8_t>(((p >> 16) & 255) * 255 / a);
+                c.g = static_cast<std::uint8_t>(((p >> 8) & 255) * 255 / a);
+                c.b = static_cast<std::uint8_t>((p & 255) * 255 / a);
+            }
+            SwfRgba t = cx.Apply(c);
+            d[x] = (static_cast<std::uint32_t>(t.a) << 24) | ((t.r * t.a / 255) << 16) |
+                   ((t.g * t.a / 255) << 8) | (t.b * t.a / 255);
+        }
+    }
+    cairo_surface_mark_dirty(dst);
+    return dst;
+}
+
+// Decodes one UTF-8 code point; advances i.
+std::uint32_t NextCodePoint(const std::string& s, std::size_t& i) {
+    unsigned char c = s[i++];
+    if (c < 0x80) return c;
+    int extra = (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : 3;
+    std::uint32_t cp = c & (0x3F >> extra);
+    for (int k = 0; k < extra && i < s.size(); ++k) cp = (cp << 6) | (s[i++] & 0x3F);
+    return cp;
+}
+
+const char* DeviceFamily(const std::string& name) {
+    if (name == "_sans" || name.empty()) return "Sans";
+    if (name == "_serif") return "Serif";
+    if (name == "_typewriter") return "Monospace";
+    return name.c_str();
+}
+
+}  // namespace
+
+SwfRenderer::SwfRenderer(const SwfMovie& movie)
+    : m_movie(movie), m_bitmaps(movie, kSwfBitmapCacheBytes) {}
+
+void SwfRenderer::Draw(cairo_t* cr, const SwfDisplayList& list, std::uint32_t frame, int width,
+                       int height) {
+    if (width <= 0 || height <= 0) return;
+    m_frame = frame;
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, width, height);
+    cairo_clip(cr);
+    SwfRgba bg = m_movie.background;
+    bg.a = 255;
+    SetColor(cr, bg);
+    cairo_paint(cr);
+    double stageW = (static_cast<double>(m_movie.stage.xMax) - m_movie.stage.xMin) / 20.0;
+    double stageH = (static_cast<double>(m_movie.stage.yMax) - m_movie.stage.yMin) / 20.0;
+    if (stageW > 0 && stageH > 0) {
+        double scale = std::min(width / stageW, height / stageH);
+        cairo_translate(cr, (width - stageW * scale) / 2, (height - stageH * scale) / 2);
+        cairo_scale(cr, scale / 20.0, scale / 20.0);
+        cairo_translate(cr, -m_movie.stage.xMin, -m_movie.stage.yMin);
+        DrawRange(cr, list, 0, list.size(), Mode{}, 0);
+    }
+    cairo_restore(cr);
+}
+
+void SwfRenderer::DrawRange(cairo_t* cr, const SwfDisplayList& list, std::size_t begin,
+                            std::size_t end, const Mode& mode, int nesting) {
+    for (std::size_t i = begin; i < end;) {
+        const SwfDisplayObject& object = list[i];
+        if (object.clipDepth == 0) {
+            DrawObject(cr, object, mode, nesting);
+            ++i;
+            continue;
+        }
+        // A clip layer shows the objects above it, up to its clip depth, only inside its shape.
+        std::size_t j = i + 1;
+        while (j < end && list[j].depth <= object.clipDepth) ++j;
+        if (j > i + 1 && !mode.mask) {
+            cairo_push_group(cr);
+            DrawRange(cr, list, i + 1, j, mode, nesting);
+            cairo_pattern_t* content = cairo_pop_group(cr);
+            cairo_push_group(cr);
+            Mode maskMode = mode;
+            maskMode.mask = true;
+            DrawObject(cr, object, maskMode, nesting);
+            cairo_pattern_t* mask = cairo_pop_group(cr);
+            cairo_set_source(cr, content);
+            cairo_mask(cr, mask);
+            cairo_pattern_destroy(mask);
+            cairo_pattern_destroy(content);
+        } else if (j > i + 1) {
+            // Inside a mask, nested clip layers only shape what they clip.
+            DrawRange(cr, list, i + 1, j, mode, nesting);
+        }
+        i = j;
+    }
+}
+
+void SwfRenderer::DrawObject(cairo_t* cr, const SwfDisplayObject& object, const Mode& parent,
+                             int nesting) {
+    if (!object.visible || !Drawable(object.matrix)) return;
+    const SwfCharacter* character = m_movie.Find(object.characterId, m_frame);
+    if (!character) return;
+    Mode mode = parent;
+    mode.color = Concat(parent.color, object.colorTransform);
+    if (!mode.mask && mode.color.mult[3] <= 0 && mode.color.add[3] <= 0) return;
+    cairo_save(cr);
+    cairo_matrix_t m = ToCairo(object.matrix);
+    cairo_transform(cr, &m);
+    if (const auto* shape = std::get_if<SwfShape>(character)) {
+        DrawShape(cr, ShapeGeometry(*shape), shape->outline, mode);
+    } else if (const auto* morph = std::get_if<SwfMorphShape>(character)) {
+        const SwfShapeOutline* outline = nullptr;
+        const SwfShapeGeometry& g = MorphGeometry(*morph, object.ratio, &outline);
+        DrawShape(cr, g, *outline, mode);
+    } else if (std::get_if<SwfSprite>(character)) {
+        if (nesting < kSwfMaxSpriteNesting)
+            DrawRange(cr, object.children, 0, object.children.size(), mode, nesting + 1);
+    } else if (const auto* text = std::get_if<SwfText>(character)) {
+        DrawText(cr, *text, mode);
+    } else if (const auto* edit = std::get_if<SwfEditText>(character)) {
+        DrawEditText(cr, *edit, mode);
+    } else if (std::get_if<SwfBitmapSource>(character)) {
+        DrawBitmapCharacter(cr, object.characterId, mode);
+    }
+    cairo_restore(cr);
+}
+
+const SwfShapeGeometry& SwfRenderer::ShapeGeometry(const SwfShape& shape) {
+    auto it = m_shapes.find(&shape);
+    if (it == m_shapes.end())
+        it = m_shapes.emplace(&shape, BuildShapeGeometry(shape.outline)).first;
+    return it->second;
+}
+
+const SwfShapeGeometry& SwfRenderer::MorphGeometry(const SwfMorphShape& morph, std::uint16_t ratio,
+                                                   const SwfShapeOutline** outline) {
+    auto it = m_morphs.find(&morph);
+    if (it == m_morphs.end() || it->second.ratio != ratio) {
+        MorphEntry entry;
+        entry.ratio = ratio;
+        entry.outline = morph.At(ratio);
+        entry.geometry = BuildShapeGeometry(entry.outline);
+        it = m_morphs.insert_or_assign(&morph, std::move(entry)).first;
+    }
+    *outline = &it->second.outline;
+    return it->second.geometry;
+}
+
+const SwfPath* SwfRenderer::GlyphPath(const SwfFont& font, std::uint32_t glyph) {
+    if (glyph >= font.glyphs.size()) return nullptr;
+    auto key = std::make_pair(&font, glyph);
+    auto it = m_glyphs.find(key);
+    if (it == m_glyphs.end()) {
+        SwfShapeGeometry g = BuildShapeGeometry(font.glyphs[glyph]);
+        SwfPath path;
+        for (auto& layer : g.layers)
+            if (!layer.stroke) path = std::move(layer.path);
+        it = m_glyphs.emplace(key, std::move(path)).first;
+    }
+    return &it->second;
+}
+
+bool SwfRenderer::SetFillSource(cairo_t* cr, const SwfFillStyle& fill, const Mode& mode) {
+    if (mode.mask) {
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        return true;
+    }
+    switch (fill.type) {
+        case SwfFillStyle::Type::Solid:
+            SetColor(cr, mode.color.Apply(fill.color));
+            return true;
+        case SwfFillStyle::Type::Linear:
+        case SwfFillStyle::Type::Radial:
+        case SwfFillStyle::Type::Focal: {
+            if (fill.stops.empty()) return false;
+            cairo_matrix_t m = ToCairo(fill.matrix);
+            if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) {
+                // A gradient squeezed to nothing shows its last colour.
+                SetColor(cr, mode.color.Apply(fill.stops.back().color));
+                return true;
+            }
+            cairo_pattern_t* p =
+                fill.type == SwfFillStyle::Type::Linear
+                    ? cairo_pattern_create_linear(-16384, 0, 16384, 0)
+                    : cairo_pattern_create_radial(fill.focal * 16384, 0, 0, 0, 0, 16384);
+            for (const auto& stop : fill.stops) {
+                SwfRgba c = mode.color.Apply(stop.color);
+                cairo_pattern_add_color_stop_rgba(p, stop.ratio / 255.0, c.r / 255.0, c.g / 255.0,
+                                                  c.b / 255.0, c.a / 255.0);
+            }
+            cairo_pattern_set_matrix(p, &m);
+            cairo_pattern_set_extend(p, fill.spread == 1   ? CAIRO_EXTEND_REFLECT
+                                        : fill.spread == 2 ? CAIRO_EXTEND_REPEAT
+                                                           : CAIRO_EXTEND_PAD);
+            cairo_set_source(cr, p);
+            cairo_pattern_destroy(p);
+            return true;
+        }
+        case SwfFillStyle::Type::Bitmap: {
+            cairo_surface_t* surface = m_bitmaps.Get(fill.bitmapId, m_frame);
+            if (!surface) return false;
+            cairo_matrix_t m = ToCairo(fill.matrix);
+            if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) return false;
+            cairo_surface_t* owned = nullptr;
+            if (!mode.color.IsAlphaOnly()) surface = owned = TransformedCopy(surface, mode.color);
+            cairo_pattern_t* p = cairo_pattern_create_for_surface(surface);
+            if (owned) cairo_surface_destroy(owned);
+            cairo_pattern_set_matrix(p, &m);
+            cairo_pattern_set_extend(p, fill.bitmapRepeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+            cairo_pattern_set_filter(p,
+                                     fill.bitmapSmooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+            cairo_set_source(cr, p);
+            cairo_pattern_destroy(p);
+            return true;
+        }
+    }
+    return false;
+}
+
+void SwfRenderer::FillCurrentPath(cairo_t* cr, const SwfFillStyle& fill, const Mode& mode) {
+    if (!SetFillSource(cr, fill, mode)) {
+        cairo_new_path(cr);
+        return;
+    }
+    bool alphaOnlyBitmap = !mode.mask && fill.type == SwfFillStyle::Type::Bitmap &&
+                           mode.color.IsAlphaOnly() && mode.color.mult[3] < 1;
+    if (alphaOnlyBitmap) {
+        cairo_save(cr);
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, std::clamp(mode.color.mult[3], 0.0, 1.0));
+        cairo_restore(cr);
+    } else {
+        cairo_fill(cr);
+    }
+}
+
+void SwfRenderer::DrawShape(cairo_t* cr, const SwfShapeGeometry& geometry,
+                            const SwfShapeOutline& outline, const Mode& mode) {
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    // One device pixel in user units, for hairlines and thin strokes.
+    double ux = 1, uy = 0;
+    cairo_device_to_user_distance(cr, &ux, &uy);
+    double pixel = std::hypot(ux, uy);
+    for (const SwfShapeLayer& layer : geometry.layers) {
+        const SwfStyleGroup& group = outline.groups[layer.group];
+        cairo_new_path(cr);
+        layer.path.AppendTo(cr);
+        if (!layer.stroke) {
+            FillCurrentPath(cr, group.fills[layer.style], mode);
+            continue;
+        }
+        if (mode.mask) {
+            cairo_new_path(cr);  // clip layers clip by their fills only
+            continue;
+        }
+        const SwfLineStyle& line = group.lines[layer.style];
+        bool ok = line.hasFill ? SetFillSource(cr, line.fill, mode) : true;
+        if (!line.hasFill) SetColor(cr, mode.color.Apply(line.color));
+        if (!ok) {
+            cairo_new_path(cr);
+            continue;
+        }
+        cairo_set_line_width(cr, std::max<double>(line.width, pixel));
+        cairo_set_line_cap(cr, line.cap == SwfLineStyle::CapNone     ? CAIRO_LINE_CAP_BUTT
+                               : line.cap == SwfLineStyle::CapSquare ? CAIRO_LINE_CAP_SQUARE
+                                                                     : CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, line.join == SwfLineStyle::JoinBevel   ? CAIRO_LINE_JOIN_BEVEL
+                                : line.join == SwfLineStyle::JoinMiter ? CAIRO_LINE_JOIN_MITER
+                                                                       : CAIRO_LINE_JOIN_ROUND);
+        cairo_set_miter_limit(cr, line.miterLimit);
+        cairo_stroke(cr);
+    }
+}
+
+void SwfRenderer::DrawText(cairo_t* cr, const SwfText& text, const Mode& mode) {
+    if (!Drawable(text.matrix)) return;
+    cairo_matrix_t m = ToCairo(text.matrix);
+    cairo_transform(cr, &m);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    for (const SwfGlyphRun& run : text.runs) {
+        const SwfCharacter* character = m_movie.Find(run.fontId, m_frame);
+        const auto* font = character ? std::get_if<SwfFont>(character) : nullptr;
+        if (!font || run.height == 0) continue;
+        double scale = run.height / font->emSquare;
+        cairo_new_path(cr);
+        for (const auto& glyph : run.glyphs) {
+            const SwfPath* path = GlyphPath(*font, glyph.index);
+            if (!path) continue;
+            cairo_save(cr);
+            cairo_translate(cr, glyph.x, run.y);
+            cairo_scale(cr, scale, scale);
+            path->AppendTo(cr);
+            cairo_restore(cr);
+        }
+        if (mode.mask)
+            cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        else
+            SetColor(cr, mode.color.Apply(run.color));
+        cairo_fill(cr);
+    }
+}
+
+void SwfRenderer::DrawEditText(cairo_t* cr, const SwfEditText& text, const Mode& mode) {
+    const double left = text.bounds.xMin, top = text.bounds.yMin;
+    const double width = static_cast<double>(text.bounds.xMax) - text.bounds.xMin;
+    const double height = static_cast<double>(text.bounds.yMax) - text.bounds.yMin;
+    if (width <= 0 || height <= 0) return;
+    if (text.border && !mode.mask) {
+        cairo_rectangle(cr, left, top, width, height);
+        SetColor(cr, mode.color.Apply({255, 255, 255, 255}));
+        cairo_fill_preserve(cr);
+        SetColor(cr, mode.color.Apply({0, 0, 0, 255}));
+        cairo_set_line_width(cr, 20);
+        cairo_stroke(cr);
+    }
+    cairo_rectangle(cr, left, top, width, height);
+    cairo_clip(cr);
+    SwfRgba color = mode.mask ? SwfRgba{0, 0, 0, 255} : mode.color.Apply(text.color);
+    const SwfCharacter* character = text.fontId ? m_movie.Find(text.fontId, m_frame) : nullptr;
+    const auto* font = character ? std::get_if<SwfFont>(character) : nullptr;
+    const double gutter = 40;  // 2 px between the field's edge and its text
+
+    if (font && font->HasOutlines() && text.useOutlines) {
+        // Embedded glyphs: one line per text line, advances from the font's layout.
+        double scale = text.fontHeight / font->emSquare;
+        double ascent = font->ascent ? font->ascent * scale : text.fontHeight * 0.8;
+        double lineHeight = (font->ascent + font->descent) * scale + text.leading;
+        if (lineHeight <= 0) lineHeight = text.fontHeight * 1.15;
+        double x = left + gutter + text.leftMargin, y = top + gutter + ascent;
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_new_path(cr);
+        for (std::size_t i = 0; i < text.text.size();) {
+            std::uint32_t cp = NextCodePoint(text.text, i);
+            if (cp == '\n' || cp == '\r') {
+                x = left + gutter + text.leftMargin;
+                y += lineHeight;
+                continue;
+            }
+            auto found = std::find(font->codes.begin(), font->codes.end(), cp);
+            if (found == font->codes.end()) continue;
+            std::uint32_t glyph = static_cast<std::uint32_t>(found - font->codes.begin());
+            if (const SwfPath* path = GlyphPath(*font, glyph)) {
+                cairo_save(cr);
+                cairo_translate(cr, x, y);
+                cairo_scale(cr, scale, scale);
+                path->AppendTo(cr);
+                cairo_restore(cr);
+            }
+            x += glyph < font->advances.size() ? font->advances[glyph] * scale
+                                               : text.fontHeight * 0.6;
+        }
+        SetColor(cr, color);
+        cairo_fill(cr);
+        return;
+    }
+
+    // A device font through Pango, in pixel units.
+    cairo_translate(cr, left, top);
+    cairo_scale(cr, 20, 20);
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* desc = pango_font_description_new();
+    pango_font_description_set_family(desc, DeviceFamily(font ? font->name : std::string()));
+    pango_font_description_set_absolute_size(desc, text.fontHeight / 20.0 * PANGO_SCALE);
+    if (font && font->bold) pango_font_description_set_weight(desc, PANGO_WEIGHT_BOLD);
+    if (font && font->italic) pango_font_description_set_style(desc, PANGO_STYLE_ITALIC);
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+    double inner = (width - text.leftMargin - text.rightMargin - 2 * gutter) / 20.0;
+    if (inner > 0 && (text.wordWrap || text.align != 0)) {
+        pango_layout_set_width(layout, static_cast<int>(inner * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    }
+    pango_layout_set_alignment(layout, text.align == 1   ? PANGO_ALIGN_RIGHT
+                                       : text.align == 2 ? PANGO_ALIGN_CENTER
+                                                         : PANGO_ALIGN_LEFT);
+    if (text.leading)
+        pango_layout_set_spacing(layout, static_cast<int>(text.leading / 20.0 * PANGO_SCALE));
+    std::string content = text.text;
+    if (!text.multiline) std::replace(content.begin(), content.end(), '\n', ' ');
+    pango_layout_set_text(layout, content.c_str(), static_cast<int>(content.size()));
+    SetColor(cr, color);
+    cairo_move_to(cr, (gutter + text.leftMargin) / 20.0, gutter / 20.0);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+}
+
+void SwfRenderer::DrawBitmapCharacter(cairo_t* cr, std::uint16_t id, const Mode& mode) {
+    cairo_surface_t* surface = m_bitmaps.Get(id, m_frame);
+    if (!surface) return;
+    cairo_scale(cr, 20, 20);  // one bitmap pixel per stage pixel
+    cairo_rectangle(cr, 0, 0, cairo_image_surface_get_width(surface),
+                    cairo_image_surface_get_height(surface));
+    SwfFillStyle fill;
+    fill.type = SwfFillStyle::Type::Bitmap;
+    fill.bitmapId = id;
+    fill.bitmapRepeat = false;
+    FillCurrentPath(cr, fill, mode);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Draws a display list with Cairo: background, then objects by depth with concatenated matrices
+// and colour transforms, clip layers as masks. Shape paths, glyph paths and decoded bitmaps are
+// cached per character, so a frame costs drawing only. GUI thread only.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include "media/swf/SwfBitmapCache.h"
+#include "media/swf/SwfDisplayList.h"
+#include "media/swf/SwfMovie.h"
+#include "media/swf/SwfShapeGeometry.h"
+
+class SwfRenderer {
+  public:
+    explicit SwfRenderer(const SwfMovie& movie);
+
+    // Fills (0, 0, width, height) with the background colour and draws the stage into it,
+    // scaled uniformly and centred. Leaves the context's state as it found it.
+    // `frame` is the main-timeline frame the list shows; it picks character definitions.
+    void Draw(cairo_t* cr, const SwfDisplayList& list, std::uint32_t frame, int width, int height);
+
+  private:
+    struct Mode {
+        SwfColorTransform color;
+        bool mask = false;  // drawing a clip layer: geometry only, fully opaque
+    };
+
+    void DrawRange(cairo_t* cr, const SwfDisplayList& list, std::size_t begin, std::size_t end,
+                   const Mode& mode, int nesting);
+    void DrawObject(cairo_t* cr, const SwfDisplayObject& object, const Mode& mode, int nesting);
+    void DrawShape(cairo_t* cr, const SwfShapeGeometry& geometry, const SwfShapeOutline& outline,
+                   const Mode& mode);
+    void DrawText(cairo_t* cr, const SwfText& text, const Mode& mode);
+    void DrawEditText(cairo_t* cr, const SwfEditText& text, const Mode& mode);
+    void DrawBitmapCharacter(cairo_t* cr, std::uint16_t id, const Mode& mode);
+    // Sets the source for a fill; false when there is nothing to paint with.
+    bool SetFillSource(cairo_t* cr, const SwfFillStyle& fill, const Mode& mode);
+    void FillCurrentPath(cairo_t* cr, const SwfFillStyle& fill, const Mode& mode);
+
+    // Caches are keyed by the definition itself, since an id may be defined more than once.
+    const SwfShapeGeometry& ShapeGeometry(const SwfShape& shape);
+    const SwfShapeGeometry& MorphGeometry(const SwfMorphShape& morph, std::uint16_t ratio,
+                                          const SwfShapeOutline** outline);
+    const SwfPath* GlyphPath(const SwfFont& font, std::uint32_t glyph);
+
+    struct MorphEntry {
+        std::uint16_t ratio = 0;
+        SwfShapeOutline outline;
+        SwfShapeGeometry geometry;
+    };
+
+    const SwfMovie& m_movie;
+    SwfBitmapCache m_bitmaps;
+    std::uint32_t m_frame = 0;
+    std::unordered_map<const SwfShape*, SwfShapeGeometry> m_shapes;
+    std::unordered_map<const SwfMorphShape*, MorphEntry> m_morphs;
+    std::map<std::pair<const SwfFont*, std::uint32_t>, SwfPath> m_glyphs;
+};
