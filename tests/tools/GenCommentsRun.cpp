@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include "CommentXmlScan.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+
+#include "CommentXmlScan.h"
 
 ScratchFolder::ScratchFolder() {
     std::string pattern = ::testing::TempDir() + "telvo-gen-XXXXXX";

@@ -67,18 +67,6 @@ void AppendChat(std::string& out, const ChatElement& chat, std::int64_t threadId
 
 }  // namespace
 
-std::string EscapeXmlText(const std::string& text) {
-    std::string out;
-    AppendEscaped(out, text, false);
-    return out;
-}
-
-std::string EscapeXmlAttribute(const std::string& value) {
-    std::string out;
-    AppendEscaped(out, value, true);
-    return out;
-}
-
 std::string WriteCommentXml(const CommentFile& file, const XmlLayout& layout) {
     std::string out;
     out.reserve(256 + file.chats.size() * 220);

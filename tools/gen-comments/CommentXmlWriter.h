@@ -11,7 +11,4 @@ struct XmlLayout {
     std::string childIndent = "\t";
 };
 
-std::string EscapeXmlText(const std::string& text);
-std::string EscapeXmlAttribute(const std::string& value);
-
 std::string WriteCommentXml(const CommentFile& file, const XmlLayout& layout);
