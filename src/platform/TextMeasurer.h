@@ -1,11 +1,15 @@
 #pragma once
 // Single-line text extents for comment layout, measured with Pango on a small Cairo image
-// surface at 96 dpi. One measurer serves one load; GUI thread (or any one thread) only.
+// surface at 96 dpi. One measurer serves one load; one thread at a time.
 
 #include <cairo.h>
 #include <pango/pango.h>
 
+#include <array>
+#include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,8 +36,11 @@ void SetCommentLayoutText(PangoLayout* layout, const CommentFont& font, std::str
 
 class TextMeasurer {
   public:
-    // Comment files repeat short texts a lot, so by default extents are remembered per
-    // (face, point size, text) until Close().
+    // On: results are remembered until Close(). A text made only of characters that the comment
+    // font itself draws with context-free advances (Latin, kana, kanji, full/half-width forms,
+    // common punctuation and symbols) is measured as the sum of its characters' advances, each
+    // laid out once; any other text is laid out whole and remembered per (face, size, text).
+    // Off: every text is laid out whole (the reference the cached results must equal).
     enum class Cache { On, Off };
 
     explicit TextMeasurer(Cache cache = Cache::On);
@@ -46,23 +53,26 @@ class TextMeasurer {
     // Width and height of text drawn in font as one line. Opens the measurer if needed;
     // {0, 0} when it cannot be opened.
     virtual TextExtent Measure(const CommentFont& font, const std::string& text);
-    // Frees the surface, layout and cache. Safe to call more than once.
+    // Frees the surface, layout and remembered results. Safe to call more than once.
     virtual void Close();
 
     bool IsOpen() const { return m_layout != nullptr; }
 
   private:
-    using TextsOfOneFont = std::unordered_map<std::string, TextExtent>;
+    class FontState;
 
-    TextExtent MeasureWithPango(const CommentFont& font, const std::string& text);
+    TextExtent LayoutExtent(const CommentFont& font, std::string_view text);
+    FontState& StateFor(const CommentFont& font);
+    std::optional<TextExtent> MeasureByAdvances(FontState& state, const CommentFont& font,
+                                                std::string_view text);
 
     Cache m_cacheMode;
     cairo_surface_t* m_surface = nullptr;
     cairo_t* m_cairo = nullptr;
     PangoLayout* m_layout = nullptr;
-    // The cache entry of the font measured last, so a run of one size skips the outer lookup.
-    TextsOfOneFont* m_lastFontTexts = nullptr;
+    std::map<std::pair<std::string, int>, std::unique_ptr<FontState>> m_fonts;
+    // The state of the font measured last, so a run of one size skips the map lookup.
+    FontState* m_lastState = nullptr;
     int m_lastPointSize = 0;
     std::string m_lastFace;
-    std::map<std::pair<std::string, int>, TextsOfOneFont> m_cache;
 };
