@@ -332,6 +332,7 @@ bool ParseDefineMorphShape(SwfReader& r, int version, SwfEdgeBudget& budget, Swf
     start.groups.push_back(out.startStyles);
     if (!ReadShapeRecords(r, 1, budget, start)) return false;
     // The end edges start where the offset says, whatever padding lies before.
+    r.AlignByte();
     std::size_t consumed = r.Position() - afterOffset;
     if (endEdgesOffset < consumed) return false;
     r.Skip(endEdgesOffset - consumed);

@@ -1,0 +1,53 @@
+#pragma once
+// Fixture movies, one per tag family, with their layout documented where tests probe pixels.
+// Stage 160x120 px unless said otherwise; positions below are stage pixels.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "SwfTestWriter.h"
+
+// White background. Red rect 10..50 x 10..40 (DefineShape); green->blue linear gradient
+// 60..100 x 10..40 (DefineShape3); radial yellow->magenta disc made of curves centred (125, 25)
+// radius 15 (DefineShape3); black 4 px line 10..60 at y 60 (DefineShape4, line style 2, no caps);
+// cyan 80..100 x 60..80 then orange 100..120 x 60..80 from a second style group (DefineShape2);
+// purple ring 125..155 x 60..90 with a hole 135..145 x 70..80 (DefineShape).
+Bytes ShapesMovie(Compression compression = Compression::None);
+
+// Grey background. 8x8 lossless quadrants (red, green / blue, yellow) scaled to 4..36 x 4..36;
+// lossless2 with a transparent left half over 40..72 x 4..36 (opaque white right half);
+// palette stripes (red rows 0-1, blue rows 2-3) over 76..108 x 4..36; JPEG2 orange left /
+// navy right over 112..144 x 4..36; JPEG with tables green top / magenta bottom over
+// 4..36 x 44..76; JPEG3 red with alpha 0 left / 255 right over 40..72 x 44..76; the quadrant
+// bitmap repeating with a 16 px tile over 76..140 x 44..60.
+Bytes BitmapsMovie();
+
+// White background. Clip layer (depth 1, clips to depth 2): rect 40..80 x 20..60. Blue rect over
+// the whole stage at depth 2; red rect 100..140 x 80..110 at depth 3, not clipped.
+// `withMask` false leaves the clip layer out (the blue rect then covers the stage).
+Bytes MaskMovie(bool withMask = true);
+
+// White background, 4 frames. A 3-frame sprite moves a green 20 px square by 20 px a frame;
+// placed at (20, 50) on frame 0, and again at (20, 80) on frame 1 with a colour transform that
+// makes it blue. On main frame f the first square's left edge is at 20 + 20 * (f % 3).
+Bytes SpriteMovie();
+
+// White background, 3 frames of one morph shape at (20, 20): ratio 0, 32768, 65535. The square
+// grows from 20 px to 60 px and its colour goes from red to blue.
+Bytes MorphMovie();
+
+// White background. DefineText2 with a DefineFont2 font at (10, 10): glyphs square, triangle,
+// square, 20 px high, red, advancing 20 px; the squares span x 0..13.7 and y 6.3..20 of the
+// text. The same with DefineFont3 at (10, 50), blue.
+Bytes GlyphTextMovie();
+
+// White background. Edit text "Hello" in a device font, 20 px, black, in 10..110 x 80..110.
+Bytes EditTextMovie();
+
+// 640x480, 30 fps: `count` shapes with curves and linear/radial gradients, one of them filled
+// with a 64x64 bitmap, spread over the stage.
+Bytes ManyShapesMovie(int count);
+
+// Every fixture by a file-friendly name.
+std::vector<std::pair<std::string, Bytes>> AllFixtures();
