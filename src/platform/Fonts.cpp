@@ -28,6 +28,13 @@ bool LoadAliasRules() {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps its configuration and font patterns for the life of the process (Pango's
+// font map holds them and is never torn down), which LeakSanitizer reports at exit. Any
+// program that measures or draws comment text links this file, so the suppression lives here.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 std::string FindFontAliasFile() {
     const fs::path exe = ExecutableFolder();
     const fs::path candidates[] = {

@@ -11,7 +11,6 @@ namespace {
 Comment Make(std::int32_t startMs, const std::string& text) {
     Comment comment;
     comment.startMs = startMs;
-    comment.endMs = startMs + kCommentDurationMs;
     comment.text = text;
     return comment;
 }
