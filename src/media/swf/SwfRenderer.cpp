@@ -22,6 +22,26 @@ bool Drawable(const SwfMatrix& m) {
            std::isfinite(m.y0);
 }
 
+// The rasteriser keeps gradient and image geometry in 16.16 fixed point; outside that range it
+// fails and leaves the context unusable. `pattern` maps pattern space to user space; `corners`
+// are pattern-space points that must land within range on the device (none for repeating images).
+bool PatternFitsDevice(cairo_t* cr, const cairo_matrix_t& pattern, const double (*corners)[2],
+                       int cornerCount) {
+    constexpr double kLimit = 30000;
+    cairo_matrix_t ctm, device;
+    cairo_get_matrix(cr, &ctm);
+    cairo_matrix_multiply(&device, &pattern, &ctm);
+    for (int i = 0; i < cornerCount; ++i) {
+        double x = corners[i][0], y = corners[i][1];
+        cairo_matrix_transform_point(&device, &x, &y);
+        if (!(std::fabs(x) < kLimit && std::fabs(y) < kLimit)) return false;
+    }
+    if (cairo_matrix_invert(&device) != CAIRO_STATUS_SUCCESS) return false;
+    for (double v : {device.xx, device.yx, device.xy, device.yy})
+        if (!(std::fabs(v) < kLimit)) return false;
+    return true;
+}
+
 void SetColor(cairo_t* cr, const SwfRgba& c) {
     cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
 }
@@ -213,9 +233,12 @@ bool SwfRenderer::SetFillSource(cairo_t* cr, const SwfFillStyle& fill, const Mod
         case SwfFillStyle::Type::Focal: {
             if (fill.stops.empty()) return false;
             cairo_matrix_t m = ToCairo(fill.matrix);
-            if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) {
-                // A gradient squeezed to nothing shows its last colour.
-                SetColor(cr, mode.color.Apply(fill.stops.back().color));
+            static const double kSquare[4][2] = {
+                {-16384, -16384}, {16384, -16384}, {16384, 16384}, {-16384, 16384}};
+            if (!PatternFitsDevice(cr, m, kSquare, 4) ||
+                cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) {
+                // A gradient squeezed to nothing or blown up beyond the device shows one colour.
+                SetColor(cr, mode.color.Apply(fill.stops[fill.stops.size() / 2].color));
                 return true;
             }
             cairo_pattern_t* p =
@@ -239,7 +262,14 @@ bool SwfRenderer::SetFillSource(cairo_t* cr, const SwfFillStyle& fill, const Mod
             cairo_surface_t* surface = m_bitmaps.Get(fill.bitmapId, m_frame);
             if (!surface) return false;
             cairo_matrix_t m = ToCairo(fill.matrix);
-            if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) return false;
+            const double corners[4][2] = {{0, 0},
+                                          {double(cairo_image_surface_get_width(surface)), 0},
+                                          {0, double(cairo_image_surface_get_height(surface))},
+                                          {double(cairo_image_surface_get_width(surface)),
+                                           double(cairo_image_surface_get_height(surface))}};
+            if (!PatternFitsDevice(cr, m, corners, fill.bitmapRepeat ? 0 : 4) ||
+                cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS)
+                return false;
             cairo_surface_t* owned = nullptr;
             if (!mode.color.IsAlphaOnly()) surface = owned = TransformedCopy(surface, mode.color);
             cairo_pattern_t* p = cairo_pattern_create_for_surface(surface);

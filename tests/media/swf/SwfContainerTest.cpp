@@ -104,9 +104,9 @@ TEST(SwfContainer, FrameCountDeclaredOrCounted) {
 
 TEST(SwfContainer, LongTagHeadersAndUnknownTagsAreSkippedByLength) {
     SwfTestMovie m(100, 100, 12);
-    m.Raw(SwfTestMovie::TagBytes(9, {1, 2, 3}, true));   // background in a long header
-    m.Tag(777, Bytes(100, 0xEE));                         // unknown
-    m.Tag(12, Bytes{0x07, 0x00});                         // actions: not run
+    m.Raw(SwfTestMovie::TagBytes(9, {1, 2, 3}, true));  // background in a long header
+    m.Tag(777, Bytes(100, 0xEE));                       // unknown
+    m.Tag(12, Bytes{0x07, 0x00});                       // actions: not run
     m.Label("intro");
     m.ShowFrame();
     Bytes file = m.Build();

@@ -11,7 +11,9 @@ constexpr SwfRgba kBlue{0, 0, 255, 255};
 constexpr SwfRgba kYellow{255, 255, 0, 255};
 constexpr SwfRgba kBlack{0, 0, 0, 255};
 
-constexpr int Tw(double px) { return static_cast<int>(px * 20); }
+constexpr int Tw(double px) {
+    return static_cast<int>(px * 20);
+}
 
 SwfTestMovie::Place At(std::uint16_t depth, int character, double xPx, double yPx) {
     SwfTestMovie::Place p;
@@ -88,7 +90,11 @@ Bytes ShapesMovie(Compression compression) {
     ShapeBuilder ring(1);
     ring.Solid(SwfRgba{128, 0, 128, 255}).Style(-1, 1, -1).Rectangle(0, 0, Tw(30), Tw(30));
     // The hole runs the other way round, keeping the fill on its right.
-    ring.MoveTo(Tw(10), Tw(10)).LineTo(Tw(10), Tw(20)).LineTo(Tw(20), Tw(20)).LineTo(Tw(20), Tw(10)).LineTo(Tw(10), Tw(10));
+    ring.MoveTo(Tw(10), Tw(10))
+        .LineTo(Tw(10), Tw(20))
+        .LineTo(Tw(20), Tw(20))
+        .LineTo(Tw(20), Tw(10))
+        .LineTo(Tw(10), Tw(10));
     m.DefineShape(6, 1, {0, Tw(30), 0, Tw(30)}, ring);
 
     m.PlaceObject(At(1, 1, 10, 10));
@@ -219,7 +225,11 @@ Bytes GlyphTextMovie() {
         int em = font3 ? 20 : 1;  // DefineFont3 glyphs are in 1/20 units
         ShapeBuilder square(1), triangle(1);
         square.Style(-1, 1, -1).Rectangle(0, -700 * em, 700 * em, 0);
-        triangle.Style(-1, 1, -1).MoveTo(0, 0).LineTo(350 * em, -700 * em).LineTo(700 * em, 0).LineTo(0, 0);
+        triangle.Style(-1, 1, -1)
+            .MoveTo(0, 0)
+            .LineTo(350 * em, -700 * em)
+            .LineTo(700 * em, 0)
+            .LineTo(0, 0);
         std::uint16_t font = static_cast<std::uint16_t>(60 + font3);
         m.DefineFont(font, "Fixture", {square, triangle}, {'A', 'B'},
                      {static_cast<std::int16_t>(1024 * em), static_cast<std::int16_t>(1024 * em)},
@@ -246,7 +256,8 @@ Bytes ManyShapesMovie(int count) {
     SwfTestMovie m(640, 480, 30);
     m.Background(kWhite);
     std::vector<std::uint32_t> tile(64 * 64);
-    for (int i = 0; i < 64 * 64; ++i) tile[i] = ((i / 64 / 8 + i % 64 / 8) % 2) ? 0xFF3060C0u : 0xFFF0E0A0u;
+    for (int i = 0; i < 64 * 64; ++i)
+        tile[i] = ((i / 64 / 8 + i % 64 / 8) % 2) ? 0xFF3060C0u : 0xFFF0E0A0u;
     m.DefineLossless(999, 64, 64, tile, false);
     for (int i = 0; i < count; ++i) {
         std::uint16_t id = static_cast<std::uint16_t>(1000 + i);
@@ -256,9 +267,11 @@ Bytes ManyShapesMovie(int count) {
         if (i == 0)
             s.Bitmap(999, ScaleTranslate(20, 20, 0, 0), true, true);
         else if (i % 2)
-            s.Gradient(0x10, ScaleTranslate(Tw(60) / 32768.0, Tw(60) / 32768.0, Tw(30), Tw(30)), {{0, a}, {255, b}});
+            s.Gradient(0x10, ScaleTranslate(Tw(60) / 32768.0, Tw(60) / 32768.0, Tw(30), Tw(30)),
+                       {{0, a}, {255, b}});
         else
-            s.Gradient(0x12, ScaleTranslate(Tw(30) / 16384.0, Tw(30) / 16384.0, Tw(30), Tw(30)), {{0, a}, {128, b}, {255, a}});
+            s.Gradient(0x12, ScaleTranslate(Tw(30) / 16384.0, Tw(30) / 16384.0, Tw(30), Tw(30)),
+                       {{0, a}, {128, b}, {255, a}});
         s.Line(Tw(1), SwfRgba{0, 0, 0, 255});
         s.Style(-1, 1, 1);
         Disc(s, Tw(30), Tw(30), Tw(30));
@@ -270,9 +283,13 @@ Bytes ManyShapesMovie(int count) {
 }
 
 std::vector<std::pair<std::string, Bytes>> AllFixtures() {
-    return {{"shapes", ShapesMovie()},        {"bitmaps", BitmapsMovie()},
-            {"mask", MaskMovie()},            {"sprite", SpriteMovie()},
-            {"morph", MorphMovie()},          {"glyph-text", GlyphTextMovie()},
-            {"edit-text", EditTextMovie()},   {"shapes-cws", ShapesMovie(Compression::Zlib)},
+    return {{"shapes", ShapesMovie()},
+            {"bitmaps", BitmapsMovie()},
+            {"mask", MaskMovie()},
+            {"sprite", SpriteMovie()},
+            {"morph", MorphMovie()},
+            {"glyph-text", GlyphTextMovie()},
+            {"edit-text", EditTextMovie()},
+            {"shapes-cws", ShapesMovie(Compression::Zlib)},
             {"shapes-zws", ShapesMovie(Compression::Lzma)}};
 }

@@ -11,8 +11,9 @@ TEST(SwfReader, SignedAndUnsignedBitFieldsRoundTrip) {
     struct Case {
         std::int32_t value;
         unsigned bits;
-    } cases[] = {{0, 1}, {-1, 1}, {5, 4}, {-8, 4}, {7, 4}, {1000, 11}, {-1024, 11},
-                 {123456, 18}, {-65536, 17}, {0x3FFFFFFF, 31}, {-0x40000000, 31}};
+    } cases[] = {{0, 1},       {-1, 1},          {5, 4},           {-8, 4},
+                 {7, 4},       {1000, 11},       {-1024, 11},      {123456, 18},
+                 {-65536, 17}, {0x3FFFFFFF, 31}, {-0x40000000, 31}};
     BitWriter w;
     for (const auto& c : cases) {
         w.SB(c.value, c.bits);
@@ -37,11 +38,12 @@ TEST(SwfReader, ByteReadsSkipThePartlyReadByte) {
 }
 
 TEST(SwfReader, RectUsesItsOwnFieldWidth) {
-    const SwfRect cases[] = {{0, 10240, 0, 7680}, {0, 6400, 0, 4800}, {-200, 300, 5, 9},
-                             {0, 327660, 0, 200000}};
+    const SwfRect cases[] = {
+        {0, 10240, 0, 7680}, {0, 6400, 0, 4800}, {-200, 300, 5, 9}, {0, 327660, 0, 200000}};
     for (unsigned forced : {0u, 15u, 20u}) {
         for (const SwfRect& rect : cases) {
-            if (forced && SignedBits({rect.xMax, rect.yMax, rect.xMin, rect.yMin}) > forced) continue;
+            if (forced && SignedBits({rect.xMax, rect.yMax, rect.xMin, rect.yMin}) > forced)
+                continue;
             BitWriter w;
             w.Rect(rect, forced);
             w.U8(0xAB);  // the byte right after must be read from the right place

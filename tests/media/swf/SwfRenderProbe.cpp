@@ -13,10 +13,16 @@ RenderedFrame::RenderedFrame(int width, int height)
 
 RenderedFrame::RenderedFrame(cairo_surface_t* adopted) : m_surface(adopted) {}
 
-RenderedFrame::~RenderedFrame() { cairo_surface_destroy(m_surface); }
+RenderedFrame::~RenderedFrame() {
+    cairo_surface_destroy(m_surface);
+}
 
-int RenderedFrame::Width() const { return cairo_image_surface_get_width(m_surface); }
-int RenderedFrame::Height() const { return cairo_image_surface_get_height(m_surface); }
+int RenderedFrame::Width() const {
+    return cairo_image_surface_get_width(m_surface);
+}
+int RenderedFrame::Height() const {
+    return cairo_image_surface_get_height(m_surface);
+}
 
 SwfRgba RenderedFrame::At(int x, int y) const {
     cairo_surface_flush(m_surface);

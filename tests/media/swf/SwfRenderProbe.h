@@ -11,7 +11,7 @@
 #include "media/swf/SwfTypes.h"
 
 class RenderedFrame {
-public:
+  public:
     RenderedFrame(int width, int height);
     explicit RenderedFrame(cairo_surface_t* adopted);
     ~RenderedFrame();
@@ -24,7 +24,7 @@ public:
     cairo_surface_t* Surface() const { return m_surface; }
     bool WritePng(const std::string& path) const;
 
-private:
+  private:
     cairo_surface_t* m_surface;
 };
 

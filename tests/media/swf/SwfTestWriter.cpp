@@ -26,7 +26,9 @@ void BitWriter::UB(std::uint32_t value, unsigned bits) {
     }
 }
 
-void BitWriter::SB(std::int32_t value, unsigned bits) { UB(static_cast<std::uint32_t>(value), bits); }
+void BitWriter::SB(std::int32_t value, unsigned bits) {
+    UB(static_cast<std::uint32_t>(value), bits);
+}
 
 void BitWriter::Align() {
     if (m_used) UB(0, 8 - m_used);
@@ -90,7 +92,9 @@ void BitWriter::Rect(const SwfRect& r, unsigned bits) {
     Align();
 }
 
-static std::int32_t Fixed16(double v) { return static_cast<std::int32_t>(std::lround(v * 65536)); }
+static std::int32_t Fixed16(double v) {
+    return static_cast<std::int32_t>(std::lround(v * 65536));
+}
 
 void BitWriter::Matrix(const SwfMatrix& m) {
     Align();
@@ -131,7 +135,8 @@ void BitWriter::ColorTransform(const SwfColorTransform& t, bool withAlpha) {
         hasAdd |= add[i] != 0;
     }
     unsigned n = 1;
-    for (int i = 0; i < channels; ++i) n = std::max({n, SignedBits({mult[i]}), SignedBits({add[i]})});
+    for (int i = 0; i < channels; ++i)
+        n = std::max({n, SignedBits({mult[i]}), SignedBits({add[i]})});
     UB(hasAdd, 1);
     UB(hasMult, 1);
     UB(n, 4);
@@ -149,7 +154,9 @@ Bytes BitWriter::Take() {
     return out;
 }
 
-SwfMatrix Translate(double x, double y) { return ScaleTranslate(1, 1, x, y); }
+SwfMatrix Translate(double x, double y) {
+    return ScaleTranslate(1, 1, x, y);
+}
 
 SwfMatrix ScaleTranslate(double sx, double sy, double x, double y) {
     SwfMatrix m;
@@ -225,10 +232,10 @@ ShapeBuilder& ShapeBuilder::Line2(std::uint16_t width, const SwfRgba& c, int cap
     g.lines.U16(width);
     g.lines.UB(cap, 2);
     g.lines.UB(join, 2);
-    g.lines.UB(0, 1);   // has fill
-    g.lines.UB(0, 3);   // scaling, hinting
+    g.lines.UB(0, 1);  // has fill
+    g.lines.UB(0, 3);  // scaling, hinting
     g.lines.UB(0, 5);
-    g.lines.UB(0, 1);   // no close
+    g.lines.UB(0, 1);  // no close
     g.lines.UB(cap, 2);
     if (join == 2) g.lines.U16(3 << 8);
     g.lines.Rgba(c);
@@ -266,7 +273,8 @@ ShapeBuilder& ShapeBuilder::LineTo(std::int32_t x, std::int32_t y) {
     return *this;
 }
 
-ShapeBuilder& ShapeBuilder::CurveTo(std::int32_t cx, std::int32_t cy, std::int32_t x, std::int32_t y) {
+ShapeBuilder& ShapeBuilder::CurveTo(std::int32_t cx, std::int32_t cy, std::int32_t x,
+                                    std::int32_t y) {
     Record r{Record::Curve};
     r.cx = cx - m_penX;
     r.cy = cy - m_penY;
@@ -479,7 +487,9 @@ SwfTestMovie& SwfTestMovie::Background(const SwfRgba& c) {
     return Tag(9, w.Take());
 }
 
-Bytes SwfTestMovie::ShowFrameTag() { return TagBytes(1, {}); }
+Bytes SwfTestMovie::ShowFrameTag() {
+    return TagBytes(1, {});
+}
 
 SwfTestMovie& SwfTestMovie::ShowFrame() {
     ++m_frames;
@@ -529,8 +539,7 @@ SwfTestMovie& SwfTestMovie::DefineMorphShape(std::uint16_t id, const SwfRect& bo
 }
 
 SwfTestMovie& SwfTestMovie::DefineLossless(std::uint16_t id, int width, int height,
-                                           const std::vector<std::uint32_t>& argb,
-                                           bool withAlpha) {
+                                           const std::vector<std::uint32_t>& argb, bool withAlpha) {
     Bytes raw;
     for (std::uint32_t p : argb) {
         std::uint32_t a = withAlpha ? p >> 24 : 255;
@@ -678,8 +687,8 @@ SwfTestMovie& SwfTestMovie::DefineText(
 
 SwfTestMovie& SwfTestMovie::DefineEditText(std::uint16_t id, const SwfRect& bounds,
                                            std::uint16_t fontId, std::uint16_t height,
-                                           const SwfRgba& color, const std::string& text,
-                                           bool html, bool useOutlines) {
+                                           const SwfRgba& color, const std::string& text, bool html,
+                                           bool useOutlines) {
     BitWriter w;
     w.U16(id);
     w.Rect(bounds);
@@ -773,7 +782,8 @@ static Bytes LzmaRaw(const Bytes& in, Bytes& props) {
     lzma_lzma_preset(&opt, 6);
     lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &opt}, {LZMA_VLI_UNKNOWN, nullptr}};
     props.assign(5, 0);
-    if (lzma_properties_encode(&filters[0], props.data()) != LZMA_OK) throw std::runtime_error("lzma");
+    if (lzma_properties_encode(&filters[0], props.data()) != LZMA_OK)
+        throw std::runtime_error("lzma");
     lzma_stream s = LZMA_STREAM_INIT;
     if (lzma_raw_encoder(&s, filters) != LZMA_OK) throw std::runtime_error("lzma");
     Bytes out(in.size() + in.size() / 2 + 1024);
@@ -823,6 +833,7 @@ std::string WriteTempFile(const std::string& name, const Bytes& bytes) {
     std::filesystem::create_directories(dir);
     std::string path = (dir / name).string();
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return path;
 }

@@ -12,7 +12,7 @@
 using Bytes = std::vector<std::uint8_t>;
 
 class BitWriter {
-public:
+  public:
     void UB(std::uint32_t value, unsigned bits);
     void SB(std::int32_t value, unsigned bits);
     void Align();
@@ -30,7 +30,7 @@ public:
     void ColorTransform(const SwfColorTransform& t, bool withAlpha);
     Bytes Take();
 
-private:
+  private:
     Bytes m_bytes;
     std::uint8_t m_current = 0;
     unsigned m_used = 0;
@@ -45,7 +45,7 @@ SwfMatrix ScaleTranslate(double sx, double sy, double x, double y);
 // Shape records and styles for DefineShape 1-4, glyph shapes and morph shapes. Coordinates are
 // absolute twips; the builder writes deltas.
 class ShapeBuilder {
-public:
+  public:
     explicit ShapeBuilder(int version) : m_version(version) {}
     ShapeBuilder& Solid(const SwfRgba& c);
     ShapeBuilder& Gradient(std::uint8_t type, const SwfMatrix& m,
@@ -69,7 +69,7 @@ public:
     // Records only (glyphs, morph edges), with the given fill/line bit widths.
     Bytes RecordsOnly(unsigned fillBits = 1, unsigned lineBits = 0) const;
 
-private:
+  private:
     struct Record;
     struct Group {
         BitWriter fills, lines;
@@ -94,7 +94,7 @@ private:
 enum class Compression { None, Zlib, Lzma };
 
 class SwfTestMovie {
-public:
+  public:
     SwfTestMovie(int widthPx, int heightPx, double fps, std::uint8_t version = 10);
 
     SwfTestMovie& Background(const SwfRgba& c);
@@ -128,7 +128,8 @@ public:
     // DefineText2 with one run.
     SwfTestMovie& DefineText(std::uint16_t id, const SwfRect& bounds, std::uint16_t fontId,
                              std::uint16_t height, const SwfRgba& color, std::int16_t x,
-                             std::int16_t y, const std::vector<std::pair<std::uint32_t, std::int32_t>>& glyphs);
+                             std::int16_t y,
+                             const std::vector<std::pair<std::uint32_t, std::int32_t>>& glyphs);
     SwfTestMovie& DefineEditText(std::uint16_t id, const SwfRect& bounds, std::uint16_t fontId,
                                  std::uint16_t height, const SwfRgba& color,
                                  const std::string& text, bool html = false,
@@ -147,7 +148,7 @@ public:
         int ratio = -1;
         int clipDepth = -1;
         std::string name;
-        int visible = -1;  // PlaceObject3 only
+        int visible = -1;      // PlaceObject3 only
         bool filters = false;  // PlaceObject3: writes a blur filter before the visible flag
     };
     static Bytes PlaceObject2Tag(const Place& p);
@@ -166,7 +167,7 @@ public:
     Bytes Build(Compression c = Compression::None, int declaredFrames = -1,
                 unsigned stageBits = 0) const;
 
-private:
+  private:
     int m_width, m_height;
     double m_fps;
     std::uint8_t m_version;

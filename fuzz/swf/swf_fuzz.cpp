@@ -1,0 +1,26 @@
+// Feeds arbitrary bytes to the movie parser, then draws a few frames of whatever loaded, so the
+// display list, caches and renderer see hostile data too.
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "media/swf/SwfPlayer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static ManualTickSource clock;
+    SwfPlayer player(clock);
+    if (player.LoadBytes(data, size) != SwfParseStatus::Ok) return 0;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 48);
+    cairo_t* cr = cairo_create(surface);
+    // Frame 0, a later frame (sprites advance, commands apply) and back (rebuild).
+    const std::uint32_t frames[] = {0, 3, 1};
+    for (std::uint32_t frame : frames) {
+        player.GotoFrame(frame);
+        player.Draw(cr, 64, 48);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return 0;
+}
