@@ -133,9 +133,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
                         uncached / cached, uncached / 20000 * 1e6, cached / 20000 * 1e6);
         }
         const double add = Seconds("BM_AddComment100k");
-        if (add > 0 && uncached > 0) {
-            std::printf("AddComment per comment / uncached measure per comment = %.2f\n",
-                        (add / 100000) / (uncached / 20000));
+        if (add > 0) {
+            std::printf("AddComment: %.1f ms per 100k comments, %.2f us per comment\n", add * 1e3,
+                        add / 100000 * 1e6);
         }
         const double steady = Seconds("BM_PlacePass200Steady");
         const double first = Seconds("BM_PlacePass200First");

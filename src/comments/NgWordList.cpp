@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -77,10 +76,15 @@ bool IsLineBreak(char16_t unit) {
 }  // namespace
 
 bool NgWordList::Load(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) return false;
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) return false;
+    const std::streamoff length = file.tellg();
+    if (length < 0) return false;
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    file.seekg(0);
+    file.read(bytes.data(), length);
+    // A file that shrank meanwhile gives what could be read.
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
     LoadFromBytes(bytes);
     return true;
 }

@@ -32,7 +32,9 @@ bool LoadAliasRules() {
 // fontconfig keeps its configuration and font patterns for the life of the process (Pango's
 // font map holds them and is never torn down), which LeakSanitizer reports at exit. Any
 // program that measures or draws comment text links this file, so the suppression lives here.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 #endif
 
 std::string FindFontAliasFile() {
