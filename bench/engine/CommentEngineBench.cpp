@@ -112,14 +112,15 @@ void BM_PlacePass200First(benchmark::State& state) {
 BENCHMARK(BM_PlacePass200Steady)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlacePass200First)->Unit(benchmark::kMicrosecond);
 
-// Prints ratios of benchmarks measured in this same run.
+// Prints ratios (CPU time) of benchmarks measured in this same run.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                // CPU time: the machine is shared, and wall time counts other processes' turns.
                 m_seconds[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
+                    run.cpu_accumulated_time / static_cast<double>(run.iterations);
             }
         }
         ConsoleReporter::ReportRuns(runs);
