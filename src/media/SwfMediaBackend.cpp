@@ -1,6 +1,18 @@
 #include "media/SwfMediaBackend.h"
 
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "media/swf/SwfContainer.h"
+
 wxIMPLEMENT_DYNAMIC_CLASS(wxSWFMediaBackend, wxMediaBackend);
+
+wxSWFMediaBackend::wxSWFMediaBackend() : m_player(m_steadyClock) {}
+
+wxSWFMediaBackend::wxSWFMediaBackend(const TickSource& clock) : m_player(clock) {}
 
 bool wxSWFMediaBackend::CreateControl(wxControl* ctrl, wxWindow* parent, wxWindowID id,
                                       const wxPoint& pos, const wxSize& size, long style,
@@ -10,8 +22,89 @@ bool wxSWFMediaBackend::CreateControl(wxControl* ctrl, wxWindow* parent, wxWindo
     return m_ctrl->wxControl::Create(parent, id, pos, size, borderless, validator, name);
 }
 
-bool wxSWFMediaBackend::Load(const wxString&) {
-    return false;  // no movie engine yet
+bool wxSWFMediaBackend::Load(const wxString& fileName) {
+    wxFileName path(fileName);
+    path.MakeAbsolute();
+    path.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    // Each load first discards the previous movie.
+    m_player.Unload();
+    m_hasMovie = false;
+    m_frameRate = 0;
+    m_width = m_height = 0;
+
+    std::vector<std::uint8_t> bytes;
+    if (!ReadSwfFile(std::string(path.GetFullPath().utf8_str()), bytes)) return false;
+    SwfStageInfo info;
+    if (!ReadSwfStageInfo(bytes.data(), bytes.size(), info)) return false;
+    // A file without a movie signature loads with frame rate 0 and size 0 x 0 and shows nothing;
+    // a movie the engine cannot read fails, so the player reports it.
+    if (info.isMovie && m_player.LoadBytes(bytes.data(), bytes.size()) != SwfParseStatus::Ok)
+        return false;
+    m_frameRate = info.frameRate;
+    m_width = info.width;
+    m_height = info.height;
+    m_hasMovie = true;
+    // Rests stopped on its first frame; the engine never loops.
+    m_player.GotoFrame(0);
+    return true;
+}
+
+bool wxSWFMediaBackend::Play() {
+    m_player.Play();
+    return true;
+}
+
+bool wxSWFMediaBackend::Pause() {
+    m_player.StopPlay();
+    return true;
+}
+
+bool wxSWFMediaBackend::Stop() {
+    m_player.StopPlay();
+    m_player.GotoFrame(0);
+    return true;
+}
+
+wxMediaState wxSWFMediaBackend::GetState() {
+    if (m_player.IsPlaying()) return wxMEDIASTATE_PLAYING;
+    // Paused on the first frame reads as stopped.
+    return m_player.CurrentFrame() != 0 ? wxMEDIASTATE_PAUSED : wxMEDIASTATE_STOPPED;
+}
+
+bool wxSWFMediaBackend::SetPosition(wxLongLong where) {
+    const std::int64_t frame = static_cast<std::int64_t>(m_frameRate) * where.GetValue() / 1000;
+    m_player.GotoFrame(
+        frame < 0 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(frame, UINT32_MAX)));
+    return true;
+}
+
+wxLongLong wxSWFMediaBackend::GetPosition() {
+    const int rate = m_frameRate;
+    if (rate <= 0) return 0;  // not a movie: nothing to divide by
+    return static_cast<std::int32_t>(m_player.CurrentFrame()) * 1000 / rate;
+}
+
+wxLongLong wxSWFMediaBackend::GetDuration() {
+    const int rate = m_frameRate;
+    if (rate <= 0) return 0;
+    return static_cast<std::int32_t>(m_player.TotalFrames()) * 1000 / rate;
+}
+
+wxSize wxSWFMediaBackend::GetVideoSize() const {
+    if (!m_hasMovie) return wxSize(400, 300);
+    return wxSize(static_cast<int>(m_width), static_cast<int>(m_height));
+}
+
+bool wxSWFMediaBackend::SetVolume(double percent) {
+    // A share of full volume, never more; the system mixer is not touched.
+    m_player.SetVolume(kSavedVolume * percent / 100.0);
+    return true;
+}
+
+int wxSWFMediaBackend::DrawFrame(cairo_t* cr) {
+    if (!m_player.IsLoaded() || m_drawWidth <= 0 || m_drawHeight <= 0) return 0;
+    m_player.Draw(cr, m_drawWidth, m_drawHeight);
+    return 1;
 }
 
 void wxSWFMediaBackend::SetDrawSize(int width, int height) {

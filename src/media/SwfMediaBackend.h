@@ -1,37 +1,49 @@
 #pragma once
-// Backend for Flash movies ("swf"), registered as "wxSWFMediaBackend". For now a placeholder that
-// creates its window and refuses every file; GUI thread only.
+// Backend for Flash movies ("swf"), registered as "wxSWFMediaBackend": telvo's own engine
+// (media/swf) plays the movie's timeline at its frame rate and draws the current frame into the
+// panel's buffer. Positions convert between frames and milliseconds with the header's integer
+// frame rate. GUI thread only, except GetState and GetPosition, which read values the engine
+// keeps in atomics and take no lock.
+
+#include <atomic>
+#include <memory>
 
 #include "media/MediaBackendCommonBase.h"
+#include "media/swf/SwfPlayer.h"
+#include "platform/TickCount.h"
 
 class wxSWFMediaBackend : public MediaBackendCommonBase {
   public:
+    wxSWFMediaBackend();
+    // Tests drive the movie clock by hand.
+    explicit wxSWFMediaBackend(const TickSource& clock);
+
     bool CreateControl(wxControl* ctrl, wxWindow* parent, wxWindowID id, const wxPoint& pos,
                        const wxSize& size, long style, const wxValidator& validator,
                        const wxString& name) override;
 
-    bool Play() override { return false; }
-    bool Pause() override { return true; }
-    bool Stop() override { return true; }
+    bool Play() override;
+    bool Pause() override;
+    bool Stop() override;
 
     bool Load(const wxString& fileName) override;
     bool Load(const wxURI&) override { return false; }
     bool Load(const wxURI&, const wxURI&) override { return false; }
 
-    bool SetPosition(wxLongLong) override { return true; }
-    wxLongLong GetPosition() override { return 0; }
-    wxLongLong GetDuration() override { return 0; }
+    bool SetPosition(wxLongLong where) override;
+    wxLongLong GetPosition() override;
+    wxLongLong GetDuration() override;
 
     void Move(int, int, int, int) override {}
-    wxSize GetVideoSize() const override { return wxSize(400, 300); }
+    wxSize GetVideoSize() const override;
 
     double GetPlaybackRate() override { return 0.0; }
     bool SetPlaybackRate(double) override { return false; }
 
-    wxMediaState GetState() override { return wxMEDIASTATE_STOPPED; }
+    wxMediaState GetState() override;
 
     double GetVolume() override { return 0.0; }
-    bool SetVolume(double) override { return true; }
+    bool SetVolume(double percent) override;
 
     bool ShowPlayerControls(wxMediaCtrlPlayerControls) override { return true; }
     bool IsInterfaceShown() override { return false; }
@@ -40,12 +52,24 @@ class wxSWFMediaBackend : public MediaBackendCommonBase {
     void MacVisibilityChanged() override {}
     void RESERVED9() override {}
 
-    int DrawFrame(cairo_t*) override { return 0; }
+    int DrawFrame(cairo_t* cr) override;
     void SetDrawSize(int width, int height) override;
 
+    // The engine's output volume in percent (the movie's sound will play at it).
+    double OutputVolume() const { return m_player.Volume(); }
+
   private:
+    // Full volume: the share SetVolume scales, as the saved system volume was in the original.
+    static constexpr double kSavedVolume = 100.0;
+
+    SteadyTickSource m_steadyClock;
+    SwfPlayer m_player;
     int m_drawWidth = 0;
     int m_drawHeight = 0;
+    std::atomic<int> m_frameRate{0};  // frames per second, integer part of the header's
+    unsigned m_width = 0;             // stage size in pixels from the header
+    unsigned m_height = 0;
+    bool m_hasMovie = false;  // a file was accepted by Load
 
     wxDECLARE_DYNAMIC_CLASS(wxSWFMediaBackend);
 };
