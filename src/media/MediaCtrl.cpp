@@ -24,12 +24,16 @@ MediaCtrl::MediaCtrl(wxWindow* parent, const wxString& fileName, const wxSize& s
     // still belongs to its parent (shown, hidden and destroyed with it) and simply cannot load.
     m_imp = nullptr;
     m_bLoaded = false;
-    if (!GetHandle()) {
-        wxControl::Create(parent, wxID_ANY, wxDefaultPosition, size, wxBORDER_NONE,
-                          wxDefaultValidator, windowName);
+    // Sized afterwards, so the size is not also taken as a best size: without a backend there
+    // is no video and the best size stays 0 x 0.
+    if (!GetHandle() && wxControl::Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                          wxBORDER_NONE, wxDefaultValidator, windowName)) {
+        SetSize(size);
     }
 }
 
 MediaBackendCommonBase* MediaCtrl::GetBackend() const {
-    return wxDynamicCast(m_imp, MediaBackendCommonBase);
+    // The backends register wxMediaBackend as their base class, so the library's class
+    // information cannot tell ours from its own; the language can.
+    return dynamic_cast<MediaBackendCommonBase*>(m_imp);
 }

@@ -2,6 +2,9 @@
 
 #include <gst/app/gstappsink.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "media/FramePainter.h"
 
 namespace {
@@ -25,7 +28,8 @@ GstElement* CreateFrameSink() {
     // deep and dropping: the sink keeps the newest frame, decoding never waits for the painter.
     GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
     g_object_set(sink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "sync", TRUE,
-                 "enable-last-sample", FALSE, "emit-signals", FALSE, "qos", TRUE, nullptr);
+                 "enable-last-sample", FALSE, "wait-on-eos", FALSE, "emit-signals", FALSE, "qos",
+                 TRUE, nullptr);
     gst_caps_unref(caps);
     return sink;
 }
@@ -43,8 +47,18 @@ std::unique_ptr<PlaybinPipeline> PlaybinPipeline::Open(const std::string& path, 
         case GST_STATE_CHANGE_FAILURE:
             return nullptr;
         case GST_STATE_CHANGE_ASYNC:
-            if (!pipeline->WaitForPreroll(prerollLimit)) {
-                return nullptr;
+            switch (pipeline->WaitForPreroll(prerollLimit)) {
+                case Preroll::Done:
+                    break;
+                case Preroll::Failed:
+                    return nullptr;
+                case Preroll::TimedOut:
+                    // A streaming thread is stuck (a stalled read): stopping it may block until
+                    // the read returns, so that waits elsewhere and the caller hears "no" now.
+                    std::thread([stuck = std::move(pipeline)]() mutable {
+                        stuck.reset();
+                    }).detach();
+                    return nullptr;
             }
             break;
         default:
@@ -118,7 +132,9 @@ GstBusSyncReply PlaybinPipeline::OnBusMessage(GstBus*, GstMessage* message, gpoi
         default:
             break;
     }
-    // Nobody runs a main loop for this bus: dropping keeps messages from piling up.
+    // Nobody runs a main loop for this bus: dropping keeps messages from piling up. A handler
+    // that drops a message owns it.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 
@@ -128,10 +144,13 @@ void PlaybinPipeline::ExpectPreroll() {
     m_failed = false;
 }
 
-bool PlaybinPipeline::WaitForPreroll(std::chrono::milliseconds limit) {
+PlaybinPipeline::Preroll PlaybinPipeline::WaitForPreroll(std::chrono::milliseconds limit) {
     std::unique_lock<std::mutex> lock(m_eventLock);
     m_eventSignal.wait_for(lock, limit, [this] { return m_prerolled || m_failed; });
-    return m_prerolled && !m_failed;
+    if (m_failed) {
+        return Preroll::Failed;
+    }
+    return m_prerolled ? Preroll::Done : Preroll::TimedOut;
 }
 
 bool PlaybinPipeline::Play() {
@@ -160,17 +179,17 @@ void PlaybinPipeline::Seek(std::int64_t positionMs, std::chrono::milliseconds wa
 }
 
 std::int64_t PlaybinPipeline::Position() const {
-    if (m_ended) {
-        const std::int64_t duration = Duration();
-        if (duration > 0) {
-            return duration;
-        }
+    const std::int64_t duration = Duration();
+    if (m_ended && duration > 0) {
+        return duration;
     }
     gint64 ns = 0;
     if (gst_element_query_position(m_playbin, GST_FORMAT_TIME, &ns) && ns >= 0) {
         m_lastPositionMs = NanosecondsToMs(ns);
     }
-    return m_lastPositionMs;
+    // A stream may run a little past the length its header gives; the end is the end.
+    const std::int64_t position = m_lastPositionMs;
+    return duration > 0 ? std::min(position, duration) : position;
 }
 
 std::int64_t PlaybinPipeline::Duration() const {
@@ -212,9 +231,9 @@ double PlaybinPipeline::Gain() const {
 
 bool PlaybinPipeline::TakeNewestFrame(FramePainter& painter, bool includePreroll) {
     GstAppSink* sink = GST_APP_SINK(m_frameSink);
-    GstSample* sample = gst_app_sink_try_pull_sample(sink, 0);
-    if (sample == nullptr && includePreroll) {
-        sample = gst_app_sink_try_pull_preroll(sink, 0);
+    GstSample* sample = includePreroll ? gst_app_sink_try_pull_preroll(sink, 0) : nullptr;
+    if (sample == nullptr) {
+        sample = gst_app_sink_try_pull_sample(sink, 0);
     }
     if (sample == nullptr) {
         return false;

@@ -22,7 +22,8 @@ class FramePainter;
 
 class PlaybinPipeline {
   public:
-    // Null when the file cannot be opened or has not prerolled within prerollLimit.
+    // Null when the file cannot be opened or has not prerolled within prerollLimit (a pipeline
+    // that is stuck then finishes stopping on a thread of its own).
     static std::unique_ptr<PlaybinPipeline> Open(const std::string& path, AudioOutput audio,
                                                  std::chrono::milliseconds prerollLimit);
     PlaybinPipeline(const PlaybinPipeline&) = delete;
@@ -55,7 +56,8 @@ class PlaybinPipeline {
   private:
     PlaybinPipeline() = default;
     bool Build(const std::string& path, AudioOutput audio);
-    bool WaitForPreroll(std::chrono::milliseconds limit);
+    enum class Preroll { Done, Failed, TimedOut };
+    Preroll WaitForPreroll(std::chrono::milliseconds limit);
     void ExpectPreroll();
     static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
 
