@@ -72,7 +72,13 @@ class CommentEngine {
 
     // ---- Reserved: the comment file reader and the drawing pass declare their methods here,
     // ---- defined in src/engine/CommentEngineLoad.cpp and src/engine/CommentDrawing.cpp:
-    //   bool LoadComments(int width, int height, const std::string& videoPath, double scale);
+    // Loads the comment file beside videoPath for a width x height picture at size factor
+    // scale: Prepare, then the file (the sidecar by replaced extension, else the first
+    // "<base>*.xml" of the folder by name), NG filtering, layout, counters, Rewind. False with
+    // no file (no message) or an unreadable or malformed one ("XML読み込みエラー" through
+    // messages); the engine then holds no comments and zero counters.
+    bool LoadComments(int width, int height, const std::string& videoPath, double scale,
+                      class MessagePresenter& messages);
     //   void DrawComments(std::int64_t t, cairo_t* cr);
     // ---- End of reserved spot.
 
