@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -17,6 +18,7 @@
 #include "comments/CommentList.h"
 #include "comments/NgWordList.h"
 #include "comments/VideoInfo.h"
+#include "engine/CommentSpriteCache.h"
 #include "platform/Fonts.h"
 #include "platform/TextMeasurer.h"
 
@@ -79,7 +81,21 @@ class CommentEngine {
     // messages); the engine then holds no comments and zero counters.
     bool LoadComments(int width, int height, const std::string& videoPath, double scale,
                       class MessagePresenter& messages);
-    //   void DrawComments(std::int64_t t, cairo_t* cr);
+
+    // The drawing pass at playback time t (ms), once per painted frame: from the cursor on, in
+    // list order, places each comment visible at t (start < t < end) and draws it from its
+    // cached sprite onto cr with its text's top-left at (x, row), its shadow (one pixel right
+    // and down) first when shadow is on; stops after limit + 1 comments. Limit 0 or no comments:
+    // returns at once, rows and comments untouched.
+    void DrawComments(std::int64_t t, cairo_t* cr);
+    // The same pass drawing each text with Pango every time, no sprites: the reference that the
+    // sprites must match and the benchmark's baseline. Not used by the player.
+    void DrawCommentsAsText(std::int64_t t, cairo_t* cr);
+    // The pass without drawing: clears the rows, moves the cursor, places the visible comments
+    // and hands each to visit (may be empty) in drawing order, within the limit. Returns false
+    // when it returned at once (limit 0 or no comments).
+    bool PlaceVisibleComments(std::int64_t t, const std::function<void(Comment&)>& visit);
+    const CommentSpriteCache& Sprites() const { return m_sprites; }
     // ---- End of reserved spot.
 
     // ---- Display settings (commands) ----
@@ -133,4 +149,5 @@ class CommentEngine {
     bool m_shadow = true;
     VideoInfo m_counters;
     std::minstd_rand m_fallbackRandom{1};
+    CommentSpriteCache m_sprites;
 };

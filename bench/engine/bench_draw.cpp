@@ -1,0 +1,91 @@
+// One drawing pass over a 1920x1080 picture with 201 comments on screen (limit 200), shadow on,
+// a Medium/Big/Small mix at scale 2: every text drawn with Pango each pass (the baseline) against
+// the cached sprites the player uses. Run: <build>/bench/bench_draw
+
+#include <benchmark/benchmark.h>
+
+#include <cairo.h>
+
+#include <vector>
+
+#include "CommentStream.h"
+#include "engine/CommentEngine.h"
+#include "platform/Fonts.h"
+#include "platform/TextMeasurer.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr double kScale = 2.0;
+constexpr int kVisible = 201;
+// Comments start between 2011 and 4990 ms, so all are on screen from 5000 to 5000 + kWindow.
+constexpr std::int64_t kFirstT = 5000;
+constexpr std::int64_t kWindow = 10;
+
+void LoadVisibleComments(CommentEngine& engine) {
+    InstallFontAliases();
+    const std::vector<StreamedComment> stream = MakeCommentStream(kVisible, 1000);
+    engine.Prepare(kWidth, kHeight, kScale);
+    engine.AllocateRows();
+    engine.SetLimit(200);
+    engine.SetShadow(true);
+    TextMeasurer measurer;
+    for (int i = 0; i < kVisible; ++i) {
+        Comment comment = stream[i].comment;
+        comment.startMs = 2011 + i * (4990 - 2011) / (kVisible - 1);
+        comment.endMs = comment.startMs + kCommentDurationMs;
+        comment.colour = &engine.Colour(InterpretMail(comment.mail).colour);
+        engine.AddComment(std::move(comment), stream[i].size, measurer);
+    }
+    engine.Rewind();
+}
+
+template <typename Pass>
+void RunPasses(benchmark::State& state, Pass pass) {
+    CommentEngine engine;
+    LoadVisibleComments(engine);
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    cairo_t* cr = cairo_create(picture);
+    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    cairo_paint(cr);
+    std::int64_t step = 0;
+    int drawn = 0;
+    engine.PlaceVisibleComments(kFirstT, [&drawn](Comment&) { ++drawn; });
+    engine.Rewind();
+    for (auto _ : state) {
+        pass(engine, kFirstT + step, cr);
+        step = (step + 1) % kWindow;
+    }
+    cairo_surface_flush(picture);
+    state.counters["comments"] = drawn;
+    cairo_destroy(cr);
+    cairo_surface_destroy(picture);
+}
+
+void BM_DrawPassText(benchmark::State& state) {
+    RunPasses(state,
+              [](CommentEngine& e, std::int64_t t, cairo_t* cr) { e.DrawCommentsAsText(t, cr); });
+}
+BENCHMARK(BM_DrawPassText)->Unit(benchmark::kMillisecond);
+
+void BM_DrawPassSprites(benchmark::State& state) {
+    RunPasses(state, [](CommentEngine& e, std::int64_t t, cairo_t* cr) { e.DrawComments(t, cr); });
+}
+BENCHMARK(BM_DrawPassSprites)->Unit(benchmark::kMillisecond);
+
+// The sprites painted by Cairo, as for a clipped target: what blending them ourselves saves.
+void BM_DrawPassSpritesThroughCairo(benchmark::State& state) {
+    RunPasses(state, [](CommentEngine& e, std::int64_t t, cairo_t* cr) {
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, 0, kWidth - 1, kHeight);
+        cairo_clip(cr);
+        e.DrawComments(t, cr);
+        cairo_restore(cr);
+    });
+}
+BENCHMARK(BM_DrawPassSpritesThroughCairo)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,84 @@
+// The per-frame drawing pass of the comment engine, and how one comment's text is drawn.
+
+#include "engine/CommentDrawing.h"
+
+#include <pango/pangocairo.h>
+
+#include "engine/CommentEngine.h"
+#include "platform/TextMeasurer.h"
+
+namespace {
+
+void SetSource(cairo_t* cr, const CommentColour& colour) {
+    cairo_set_source_rgb(cr, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0);
+}
+
+}  // namespace
+
+const CommentColour& CommentTextColour(const Comment& comment) {
+    static constexpr CommentColour kDefault = kCommentColourTable[0];
+    return comment.colour != nullptr ? *comment.colour : kDefault;
+}
+
+void DrawCommentText(cairo_t* cr, PangoLayout* layout, const Comment& comment, double x, double y,
+                     bool shadow, const CommentColour& shadowColour) {
+    if (comment.font == nullptr) return;
+    SetCommentLayoutText(layout, *comment.font, comment.text);
+    if (shadow) {
+        SetSource(cr, shadowColour);
+        cairo_move_to(cr, x + 1, y + 1);
+        pango_cairo_show_layout(cr, layout);
+    }
+    SetSource(cr, CommentTextColour(comment));
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, layout);
+}
+
+bool CommentEngine::PlaceVisibleComments(std::int64_t t,
+                                         const std::function<void(Comment&)>& visit) {
+    if (m_limit == 0 || m_comments.Empty()) return false;
+    // Counted after each comment, so a pass shows limit + 1 comments at most.
+    std::int64_t remaining = m_limit;
+    ClearRows();
+    for (auto it = m_cursor; it != m_comments.end(); ++it) {
+        Comment& comment = it->second;
+        // Signed comparisons; the list is ordered by start, so nothing later is visible.
+        if (t < comment.startMs) break;
+        // Every comment lasts as long, so whatever starts before an ended one has ended too.
+        if (comment.endMs < t) m_cursor = it;
+        if (comment.startMs < t && t < comment.endMs) {
+            PlaceComment(comment, t);
+            if (visit) visit(comment);
+            if (--remaining < 0) break;
+        }
+    }
+    return true;
+}
+
+void CommentEngine::DrawComments(std::int64_t t, cairo_t* cr) {
+    struct Pass {
+        CommentSpriteCache& sprites;
+        bool shadow;
+        const CommentColour& shadowColour;
+    } pass{m_sprites, m_shadow, ShadowColour()};
+    m_sprites.BeginPass(cr);
+    // One captured reference keeps the callable inside std::function: no allocation per pass.
+    PlaceVisibleComments(t, [&pass](Comment& comment) {
+        pass.sprites.Draw(comment, pass.shadow, pass.shadowColour);
+    });
+    m_sprites.EndPass();
+}
+
+void CommentEngine::DrawCommentsAsText(std::int64_t t, cairo_t* cr) {
+    if (cr == nullptr) {
+        PlaceVisibleComments(t, nullptr);
+        return;
+    }
+    PangoLayout* layout = CreateCommentLayout(cr);
+    const bool shadow = m_shadow;
+    const CommentColour& shadowColour = ShadowColour();
+    PlaceVisibleComments(t, [&](Comment& comment) {
+        DrawCommentText(cr, layout, comment, comment.x, comment.row, shadow, shadowColour);
+    });
+    g_object_unref(layout);
+}

@@ -1,0 +1,136 @@
+#include "engine/CommentSprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/CommentSpriteBlend.h"
+
+namespace {
+
+// Transparent gaps shorter than this stay inside a run: blending them is cheaper than a new run.
+constexpr int kRunGap = 8;
+constexpr std::size_t kPrefetchAhead = 4;
+
+bool IsWhole(double value) {
+    return std::floor(value) == value && std::fabs(value) < 1e9;
+}
+
+}  // namespace
+
+std::optional<SpriteTarget> SpriteTarget::Of(cairo_t* cr) {
+    if (cr == nullptr || cairo_status(cr) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+    if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return std::nullopt;
+    cairo_surface_t* surface = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return std::nullopt;
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return std::nullopt;
+
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    double deviceX = 0;
+    double deviceY = 0;
+    cairo_surface_get_device_offset(surface, &deviceX, &deviceY);
+    const double originX = matrix.x0 + deviceX;
+    const double originY = matrix.y0 + deviceY;
+    if (matrix.xx != 1 || matrix.yy != 1 || matrix.xy != 0 || matrix.yx != 0 || !IsWhole(originX) ||
+        !IsWhole(originY)) {
+        return std::nullopt;
+    }
+
+    SpriteTarget target;
+    cairo_surface_flush(surface);
+    target.pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
+    target.stride = cairo_image_surface_get_stride(surface) / 4;
+    target.width = cairo_image_surface_get_width(surface);
+    target.height = cairo_image_surface_get_height(surface);
+    target.originX = static_cast<int>(originX);
+    target.originY = static_cast<int>(originY);
+    if (target.pixels == nullptr) return std::nullopt;
+
+    // A clip that leaves out part of the surface is left to Cairo.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    if (x1 + target.originX > 0 || y1 + target.originY > 0 || x2 + target.originX < target.width ||
+        y2 + target.originY < target.height) {
+        return std::nullopt;
+    }
+    return target;
+}
+
+CommentSprite::CommentSprite(cairo_surface_t* image) {
+    cairo_surface_flush(image);
+    m_width = cairo_image_surface_get_width(image);
+    m_height = cairo_image_surface_get_height(image);
+    const int stride = cairo_image_surface_get_stride(image) / 4;
+    const auto* data = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image));
+    if (data == nullptr) return;
+    for (int y = 0; y < m_height; ++y) {
+        const std::uint32_t* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+        int x = 0;
+        while (x < m_width) {
+            while (x < m_width && row[x] == 0) ++x;
+            if (x == m_width) break;
+            const int begin = x;
+            int end = x;
+            // Extend over short transparent gaps.
+            while (x < m_width) {
+                if (row[x] != 0) {
+                    end = ++x;
+                    continue;
+                }
+                int gapEnd = x;
+                while (gapEnd < m_width && row[gapEnd] == 0 && gapEnd - x < kRunGap) ++gapEnd;
+                if (gapEnd == m_width || row[gapEnd] == 0) break;
+                x = gapEnd;
+            }
+            m_runs.push_back({y, begin, end - begin, static_cast<std::uint32_t>(m_pixels.size())});
+            m_pixels.insert(m_pixels.end(), row + begin, row + end);
+            x = end;
+        }
+    }
+    m_runs.shrink_to_fit();
+    m_pixels.shrink_to_fit();
+}
+
+void CommentSprite::Blit(const SpriteTarget& target, int x, int y) const {
+    const long left = static_cast<long>(x) + target.originX;
+    const long top = static_cast<long>(y) + target.originY;
+    if (top >= target.height || top + m_height <= 0) return;
+    if (left >= target.width || left + m_width <= 0) return;
+    for (std::size_t i = 0; i < m_runs.size(); ++i) {
+        const Run& run = m_runs[i];
+        const long row = top + run.row;
+        // Runs lie a picture row apart, too far for the hardware to guess: fetch ahead.
+        if (i + kPrefetchAhead < m_runs.size()) {
+            const Run& ahead = m_runs[i + kPrefetchAhead];
+            const long aheadRow = std::clamp<long>(top + ahead.row, 0, target.height - 1);
+            const long aheadColumn = std::clamp<long>(left + ahead.column, 0, target.width - 1);
+            __builtin_prefetch(target.pixels + aheadRow * target.stride + aheadColumn, 1);
+        }
+        if (row < 0 || row >= target.height) continue;
+        long begin = left + run.column;
+        long end = begin + run.length;
+        const long skip = begin < 0 ? -begin : 0;
+        begin += skip;
+        end = std::min<long>(end, target.width);
+        if (begin >= end) continue;
+        BlendOver(target.pixels + row * target.stride + begin, m_pixels.data() + run.first + skip,
+                  static_cast<int>(end - begin));
+    }
+}
+
+cairo_surface_t* CommentSprite::MakeSurface() const {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(m_width, 1),
+                                                          std::max(m_height, 1));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return surface;
+    cairo_surface_flush(surface);
+    auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
+    const int stride = cairo_image_surface_get_stride(surface) / 4;
+    for (const Run& run : m_runs) {
+        std::memcpy(data + static_cast<std::ptrdiff_t>(run.row) * stride + run.column,
+                    m_pixels.data() + run.first, sizeof(std::uint32_t) * run.length);
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
