@@ -96,7 +96,9 @@ const char* DeviceFamily(const std::string& name) {
 }  // namespace
 
 SwfRenderer::SwfRenderer(const SwfMovie& movie)
-    : m_movie(movie), m_bitmaps(movie, kSwfBitmapCacheBytes) {}
+    : m_movie(movie),
+      m_bitmaps(movie, kSwfBitmapCacheBytes),
+      m_rasters(kSwfShapeRasterCacheBytes) {}
 
 void SwfRenderer::Draw(cairo_t* cr, const SwfDisplayList& list, std::uint32_t frame, int width,
                        int height) {
@@ -166,7 +168,14 @@ void SwfRenderer::DrawObject(cairo_t* cr, const SwfDisplayObject& object, const 
     cairo_matrix_t m = ToCairo(object.matrix);
     cairo_transform(cr, &m);
     if (const auto* shape = std::get_if<SwfShape>(character)) {
-        DrawShape(cr, ShapeGeometry(*shape), shape->outline, mode);
+        const SwfShapeGeometry& geometry = ShapeGeometry(*shape);
+        // Clip layers draw their geometry into a mask; everything else reuses rasters.
+        bool drawn = !mode.mask && !geometry.usesBitmaps &&
+                     m_rasters.Draw(cr, shape, geometry.minX, geometry.minY, geometry.maxX,
+                                    geometry.maxY, mode.color, [&](cairo_t* raster) {
+                                        DrawShape(raster, geometry, shape->outline, mode);
+                                    });
+        if (!drawn) DrawShape(cr, geometry, shape->outline, mode);
     } else if (const auto* morph = std::get_if<SwfMorphShape>(character)) {
         const SwfShapeOutline* outline = nullptr;
         const SwfShapeGeometry& g = MorphGeometry(*morph, object.ratio, &outline);

@@ -14,6 +14,7 @@
 #include "media/swf/SwfDisplayList.h"
 #include "media/swf/SwfMovie.h"
 #include "media/swf/SwfShapeGeometry.h"
+#include "media/swf/SwfShapeRasterCache.h"
 
 class SwfRenderer {
   public:
@@ -56,6 +57,7 @@ class SwfRenderer {
 
     const SwfMovie& m_movie;
     SwfBitmapCache m_bitmaps;
+    SwfShapeRasterCache m_rasters;
     std::uint32_t m_frame = 0;
     std::unordered_map<const SwfShape*, SwfShapeGeometry> m_shapes;
     std::unordered_map<const SwfMorphShape*, MorphEntry> m_morphs;

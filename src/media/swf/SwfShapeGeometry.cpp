@@ -1,6 +1,8 @@
 #include "media/swf/SwfShapeGeometry.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -165,6 +167,40 @@ SwfShapeGeometry BuildShapeGeometry(const SwfShapeOutline& outline) {
                                        static_cast<std::uint16_t>(i),
                                        LinePath(lines[i], !group.lines[i].noClose)});
         }
+    }
+    // Bounds from the edges themselves (control points bound the curves), widened by the
+    // widest stroke; the file's own bounds are not trusted for this.
+    double widest = 0;
+    for (const auto& g : outline.groups) {
+        for (const auto& l : g.lines) {
+            widest = std::max<double>(widest, l.width);
+            if (l.hasFill && l.fill.type == SwfFillStyle::Type::Bitmap) geometry.usesBitmaps = true;
+        }
+        for (const auto& f : g.fills)
+            if (f.type == SwfFillStyle::Type::Bitmap) geometry.usesBitmaps = true;
+    }
+    bool any = false;
+    for (const SwfShapeEdge& e : outline.edges) {
+        for (auto [x, y] : {std::pair<double, double>(e.x0, e.y0),
+                            {e.x1, e.y1},
+                            {e.curved ? e.cx : e.x0, e.curved ? e.cy : e.y0}}) {
+            if (!any) {
+                geometry.minX = geometry.maxX = x;
+                geometry.minY = geometry.maxY = y;
+                any = true;
+            }
+            geometry.minX = std::min(geometry.minX, x);
+            geometry.maxX = std::max(geometry.maxX, x);
+            geometry.minY = std::min(geometry.minY, y);
+            geometry.maxY = std::max(geometry.maxY, y);
+        }
+    }
+    if (any) {
+        const double margin = widest / 2 * 1.5;  // miter joins reach past half the width
+        geometry.minX -= margin;
+        geometry.minY -= margin;
+        geometry.maxX += margin;
+        geometry.maxY += margin;
     }
     return geometry;
 }
