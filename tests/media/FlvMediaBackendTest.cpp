@@ -157,6 +157,8 @@ TEST_P(DemoFilePlayback, PlaysPausesAndSeeks) {
     const std::int64_t played = Ms(m_backend.GetPosition());
     EXPECT_GT(played, 300);
     EXPECT_LT(played, 2500);
+    // While playing, the frame painted is the one playing now.
+    ExpectShowsPatternNear(Draw(), static_cast<int>(played * 30 / 1000), "while playing");
 
     EXPECT_TRUE(m_backend.Pause());
     EXPECT_EQ(m_backend.GetState(), wxMEDIASTATE_PAUSED);
