@@ -75,10 +75,21 @@ void CommentEngine::DrawCommentsAsText(std::int64_t t, cairo_t* cr) {
         return;
     }
     PangoLayout* layout = CreateCommentLayout(cr);
+    // As a device context's DrawText: each call lays its text out and draws it, so a comment
+    // with a shadow is laid out twice.
+    const auto drawText = [cr, layout](const Comment& comment, const CommentColour& colour,
+                                       double x, double y) {
+        SetCommentLayoutText(layout, *comment.font, comment.text);
+        SetSource(cr, colour);
+        cairo_move_to(cr, x, y);
+        pango_cairo_show_layout(cr, layout);
+    };
     const bool shadow = m_shadow;
     const CommentColour& shadowColour = ShadowColour();
     PlaceVisibleComments(t, [&](Comment& comment) {
-        DrawCommentText(cr, layout, comment, comment.x, comment.row, shadow, shadowColour);
+        if (comment.font == nullptr) return;
+        if (shadow) drawText(comment, shadowColour, comment.x + 1.0, comment.row + 1.0);
+        drawText(comment, CommentTextColour(comment), comment.x, comment.row);
     });
     g_object_unref(layout);
 }

@@ -88,7 +88,8 @@ class CommentEngine {
     // and down) first when shadow is on; stops after limit + 1 comments. Limit 0 or no comments:
     // returns at once, rows and comments untouched.
     void DrawComments(std::int64_t t, cairo_t* cr);
-    // The same pass drawing each text with Pango every time, no sprites: the reference that the
+    // The same pass drawing each text with Pango every time (laid out anew for the shadow and
+    // for the text, as two plain text-drawing calls do), no sprites: the reference that the
     // sprites must match and the benchmark's baseline. Not used by the player.
     void DrawCommentsAsText(std::int64_t t, cairo_t* cr);
     // The pass without drawing: clears the rows, moves the cursor, places the visible comments

@@ -10,6 +10,8 @@ namespace {
 
 // Transparent gaps shorter than this stay inside a run: blending them is cheaper than a new run.
 constexpr int kRunGap = 8;
+// Runs are padded with transparent pixels to whole blocks of the blend's four-pixel step.
+constexpr int kRunBlock = 4;
 constexpr std::size_t kPrefetchAhead = 4;
 
 bool IsWhole(double value) {
@@ -84,8 +86,10 @@ CommentSprite::CommentSprite(cairo_surface_t* image) {
                 if (gapEnd == m_width || row[gapEnd] == 0) break;
                 x = gapEnd;
             }
-            m_runs.push_back({y, begin, end - begin, static_cast<std::uint32_t>(m_pixels.size())});
+            const int padded = (end - begin + kRunBlock - 1) / kRunBlock * kRunBlock;
+            m_runs.push_back({y, begin, padded, static_cast<std::uint32_t>(m_pixels.size())});
             m_pixels.insert(m_pixels.end(), row + begin, row + end);
+            m_pixels.insert(m_pixels.end(), padded - (end - begin), 0u);
             x = end;
         }
     }
@@ -128,8 +132,9 @@ cairo_surface_t* CommentSprite::MakeSurface() const {
     auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
     const int stride = cairo_image_surface_get_stride(surface) / 4;
     for (const Run& run : m_runs) {
+        const int length = std::min(run.length, m_width - run.column);  // without the padding
         std::memcpy(data + static_cast<std::ptrdiff_t>(run.row) * stride + run.column,
-                    m_pixels.data() + run.first, sizeof(std::uint32_t) * run.length);
+                    m_pixels.data() + run.first, sizeof(std::uint32_t) * length);
     }
     cairo_surface_mark_dirty(surface);
     return surface;

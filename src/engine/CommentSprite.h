@@ -41,10 +41,12 @@ class CommentSprite {
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     bool Empty() const { return m_runs.empty(); }
-    // Pixels kept, for memory accounting.
+    // Pixels kept, padding included, for memory accounting.
     std::size_t PixelCount() const { return m_pixels.size(); }
 
   private:
+    // A row's pixels from column on, transparent ones at its end padding it to whole blocks
+    // (it may reach past the sprite's width).
     struct Run {
         std::int32_t row;
         std::int32_t column;

@@ -15,12 +15,11 @@ inline std::uint32_t BlendOverPixel(std::uint32_t dst, std::uint32_t src) {
     rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
     std::uint32_t ag = ((dst >> 8) & 0x00FF00FF) * inverse + 0x00800080;
     ag = (ag + ((ag >> 8) & 0x00FF00FF)) & 0xFF00FF00;
-    const std::uint32_t scaled = rb | ag;
-    // Per-channel saturating add; a premultiplied source never overflows, but stay safe.
-    std::uint32_t result = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t sum = ((scaled >> shift) & 0xFF) + ((src >> shift) & 0xFF);
-        result |= (sum > 255 ? 255u : sum) << shift;
-    }
-    return result;
+    // Per-channel saturating add (a premultiplied source never needs it; other input stays
+    // defined), two channels at a time.
+    std::uint32_t sumRb = rb + (src & 0x00FF00FF);
+    sumRb |= 0x01000100 - ((sumRb >> 8) & 0x00010001);
+    std::uint32_t sumAg = (ag >> 8) + ((src >> 8) & 0x00FF00FF);
+    sumAg |= 0x01000100 - ((sumAg >> 8) & 0x00010001);
+    return (sumRb & 0x00FF00FF) | ((sumAg & 0x00FF00FF) << 8);
 }
