@@ -8,6 +8,9 @@
 
 #include "media/swf/SwfPlayer.h"
 
+// fontconfig (behind Pango, for edit text) keeps caches LeakSanitizer would report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static ManualTickSource clock;
     SwfPlayer player(clock);
