@@ -1,11 +1,17 @@
 // The comment file reader's half of the engine: from a video path to laid-out comments.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "comments/CommentFileLocator.h"
+#include "comments/CommentFileNgFilter.h"
 #include "comments/CommentFileReader.h"
 #include "comments/MailCommands.h"
 #include "engine/CommentEngine.h"
@@ -23,42 +29,90 @@ std::int32_t StartMsOf(std::int32_t vpos) {
         std::clamp<std::int64_t>(startMs, INT32_MIN, INT32_MAX - kCommentDurationMs));
 }
 
-// Turns each accepted chat into a comment of the engine as the file is read.
+// Keeps each accepted chat, interpreted, while the file is read; nothing reaches the engine
+// until the whole file has proved well-formed.
 class CommentFileLoader final : public CommentFileHandler {
   public:
-    CommentFileLoader(CommentEngine& engine, TextMeasurer& measurer)
-        : m_engine(engine), m_measurer(measurer) {}
+    // expectedChats only sizes the first allocation.
+    CommentFileLoader(const CommentFileNgFilter& ng, VideoInfo& counters, std::size_t expectedChats)
+        : m_ng(ng), m_counters(counters) {
+        m_accepted.reserve(expectedChats);
+    }
 
-    void OnThread(std::int32_t lastRes) override { m_engine.Counters().commentCount = lastRes; }
+    void OnThread(std::int32_t lastRes) override { m_counters.commentCount = lastRes; }
 
     void OnViewCounter(std::int32_t video, std::int32_t mylist) override {
-        m_engine.Counters().viewCount = video;
-        m_engine.Counters().mylistCount = mylist;
+        m_counters.viewCount = video;
+        m_counters.mylistCount = mylist;
     }
 
     void OnChat(CommentFileChat& chat) override {
         ++m_chatsSeen;  // dropped ones count too
-        const NgWordList& ng = m_engine.NgLists();
-        if (ng.IsNgUser(chat.userId) || ng.HasNgWord(chat.text)) return;
-        Comment comment;
-        comment.startMs = StartMsOf(chat.vpos);
-        comment.endMs = comment.startMs + kCommentDurationMs;
+        if (m_ng.Drops(chat.userId, chat.text)) return;
         const MailCommands commands = InterpretMail(chat.mail);
-        comment.colour = &m_engine.Colour(commands.colour);
-        comment.position = commands.position;
-        comment.text = std::move(chat.text);
-        comment.userId = std::move(chat.userId);
-        comment.mail = std::move(chat.mail);
-        m_engine.AddComment(std::move(comment), commands.size, m_measurer);
+        m_accepted.push_back(Accepted{StartMsOf(chat.vpos), commands, std::move(chat.text),
+                                      std::move(chat.userId), std::move(chat.mail)});
     }
+
+    // Lays every accepted comment out into the engine. They go in by start time (file order
+    // within one start), which leaves the list as file order would, but each insertion then
+    // lands beside the previous one instead of at a random place in a large tree.
+    void AddTo(CommentEngine& engine, TextMeasurer& measurer) {
+        // Start key in the high half, file position in the low half: one sort gives both orders.
+        std::vector<std::uint64_t> order;
+        order.reserve(m_accepted.size());
+        for (std::size_t i = 0; i < m_accepted.size(); ++i) {
+            order.push_back(std::uint64_t{CommentList::KeyOf(m_accepted[i].startMs)} << 32 | i);
+        }
+        std::sort(order.begin(), order.end());
+        // Records are visited out of memory order: ask for the next ones ahead of time.
+        constexpr std::size_t kPrefetchAhead = 8;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            if (k + kPrefetchAhead < order.size()) {
+                __builtin_prefetch(&m_accepted[order[k + kPrefetchAhead] & 0xFFFFFFFFu]);
+            }
+            Accepted& accepted = m_accepted[order[k] & 0xFFFFFFFFu];
+            Comment comment;
+            comment.startMs = accepted.startMs;
+            comment.endMs = accepted.startMs + kCommentDurationMs;
+            comment.position = accepted.commands.position;
+            comment.colour = &engine.Colour(accepted.commands.colour);
+            comment.text = std::move(accepted.text);
+            comment.userId = std::move(accepted.userId);
+            comment.mail = std::move(accepted.mail);
+            engine.AddComment(std::move(comment), accepted.commands.size, measurer);
+        }
+        Discard();
+    }
+
+    // Frees what was kept (what a bad file gave, or what AddTo has moved out).
+    void Discard() { std::vector<Accepted>().swap(m_accepted); }
 
     std::int64_t ChatsSeen() const { return m_chatsSeen; }
 
   private:
-    CommentEngine& m_engine;
-    TextMeasurer& m_measurer;
+    struct Accepted {
+        std::int32_t startMs;
+        MailCommands commands;
+        std::string text;
+        std::string userId;
+        std::string mail;
+    };
+
+    const CommentFileNgFilter& m_ng;
+    VideoInfo& m_counters;
+    std::vector<Accepted> m_accepted;
     std::int64_t m_chatsSeen = 0;
 };
+
+// A first guess at the chats in a file, from its size: real ones take 150 bytes or more each.
+std::size_t ExpectedChats(const std::string& path) {
+    constexpr std::size_t kBytesPerChat = 128;
+    constexpr std::size_t kMaxGuess = std::size_t{1} << 22;
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || info.st_size <= 0) return 0;
+    return std::min(static_cast<std::size_t>(info.st_size) / kBytesPerChat, kMaxGuess);
+}
 
 }  // namespace
 
@@ -68,21 +122,20 @@ bool CommentEngine::LoadComments(int width, int height, const std::string& video
     const std::string file = FindCommentFile(videoPath);
     if (file.empty()) return false;
 
-    // The file is parsed and laid out in one stream; comments taken before a fault shows up
-    // later in the file are dropped again, so a bad file leaves the engine as Prepare did.
-    TextMeasurer measurer;
-    measurer.Open();
-    CommentFileLoader loader(*this, measurer);
-    const CommentFileResult result = ReadCommentFile(file, loader);
-    measurer.Close();
-    if (result != CommentFileResult::Read) {
-        Clear();
+    const CommentFileNgFilter ngFilter(m_ngLists);
+    CommentFileLoader loader(ngFilter, m_counters, ExpectedChats(file));
+    if (ReadCommentFile(file, loader) != CommentFileResult::Read) {
+        loader.Discard();
         m_counters = VideoInfo{};
         messages.ShowMessage(kUnreadableFileMessage);
         return false;
     }
 
+    TextMeasurer measurer;
+    measurer.Open();
     AllocateRows();
+    loader.AddTo(*this, measurer);
+    measurer.Close();
     const std::int64_t chatsSeen = std::min<std::int64_t>(loader.ChatsSeen(), INT32_MAX);
     m_counters.commentCount =
         static_cast<std::int32_t>(std::max<std::int64_t>(m_counters.commentCount, chatsSeen));
