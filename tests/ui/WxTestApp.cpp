@@ -1,5 +1,6 @@
 #include "WxTestApp.h"
 
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
@@ -7,8 +8,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 
+#include "PrivateXServer.h"
 #include "platform/Fonts.h"
 
 namespace {
@@ -22,12 +26,22 @@ class WxEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
         InstallFontAliases();
+        // No tone from the test machine's speakers; CI has no sound card anyway.
+        setenv("TELVO_AUDIO_SINK", "fakesink", 0);
+        gst_init(nullptr, nullptr);
         wxApp::SetInstance(new TestApp);
         static int argc = 1;
         static char name[] = "telvo-gui-test";
         static char* argv[] = {name, nullptr};
+        // Our own screen, so tests running beside us cannot cover our windows or take our
+        // clicks. TELVO_TEST_DISPLAY=shared keeps $DISPLAY (to watch a test run).
+        const char* choice = std::getenv("TELVO_TEST_DISPLAY");
+        if (!choice || std::strcmp(choice, "shared") != 0) {
+            const std::string display = m_server.Start();
+            if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+        }
         if (!std::getenv("DISPLAY")) {
-            FAIL() << "GUI tests need an X display: run them under xvfb-run -a";
+            FAIL() << "GUI tests need an X display: install Xvfb or run them under xvfb-run -a";
         }
         ASSERT_TRUE(wxEntryStart(argc, argv)) << "the GUI library did not start";
         ASSERT_TRUE(wxTheApp->CallOnInit());
@@ -41,6 +55,7 @@ class WxEnvironment : public ::testing::Environment {
     }
 
   private:
+    PrivateXServer m_server;
     bool m_started = false;
 };
 

@@ -1,0 +1,125 @@
+#include "engine/Panel.h"
+
+#include <wx/brush.h>
+#include <wx/dcclient.h>
+#include <wx/image.h>
+#include <wx/mediactrl.h>
+
+#include <algorithm>
+
+#include "engine/CommentEngine.h"
+#include "media/MediaBackendCommonBase.h"
+#include "media/MediaCtrl.h"
+
+namespace {
+
+// Copies an RGB24 picture onto the paint DC at (0, 0): straight through the DC's own Cairo
+// context where the toolkit has one (GTK 3), else through a bitmap.
+void ShowPicture(wxDC& dc, cairo_surface_t* picture) {
+    const int width = cairo_image_surface_get_width(picture);
+    const int height = cairo_image_surface_get_height(picture);
+    if (auto* cr = static_cast<cairo_t*>(dc.GetImpl()->GetCairoContext())) {
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, picture, 0, 0);
+        cairo_rectangle(cr, 0, 0, width, height);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        return;
+    }
+    wxImage image(width, height, false);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    unsigned char* out = image.GetData();
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < width; ++x) {
+            *out++ = (row[x] >> 16) & 0xFF;
+            *out++ = (row[x] >> 8) & 0xFF;
+            *out++ = row[x] & 0xFF;
+        }
+    }
+    dc.DrawBitmap(wxBitmap(image), 0, 0);
+}
+
+}  // namespace
+
+bool PaintPacer::ShouldDraw(std::uint32_t now) {
+    if (m_drewBefore && now - m_lastDraw < kMinimumGap) return false;
+    m_lastDraw = now;
+    m_drewBefore = true;
+    return true;
+}
+
+int PaintPacer::Interval(std::uint32_t start, std::uint32_t end) {
+    const std::uint32_t cost = end - start;
+    return cost < static_cast<std::uint32_t>(kMinimumInterval)
+               ? kMinimumInterval
+               : static_cast<int>(std::min<std::uint32_t>(cost, INT32_MAX));
+}
+
+wxBEGIN_EVENT_TABLE(Panel, wxPanel) EVT_PAINT(Panel::OnPaint) wxEND_EVENT_TABLE()
+
+    Panel::Panel(wxWindow* parent, PanelOwner& owner, const TickSource& clock)
+    : m_owner(owner), m_clock(clock) {
+    // Set before the window exists so no toolkit background is ever drawn under our picture.
+    SetBackgroundStyle(wxBG_STYLE_CUSTOM);
+    Create(parent, wxID_ANY, wxPoint(0, 0), wxSize(200, 250),
+           wxTAB_TRAVERSAL | wxBORDER_NONE | wxCLIP_CHILDREN, "panel");
+}
+
+void Panel::SetDrawSize(int width, int height) {
+    m_drawWidth.store(width, std::memory_order_relaxed);
+    m_drawHeight.store(height, std::memory_order_relaxed);
+}
+
+void Panel::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    MediaCtrl* media = m_owner.ActiveMedia();
+    if (media && media->GetState() == wxMEDIASTATE_PLAYING) {
+        PaintPlaying(dc, *media);
+    } else {
+        PaintStopped(dc);
+    }
+}
+
+void Panel::PaintPlaying(wxDC& dc, MediaCtrl& media) {
+    const std::uint32_t now = m_clock.Now();
+    if (!m_pacer.ShouldDraw(now)) {
+        // Too soon for a new frame. The toolkit does not keep the window's old pixels for us,
+        // so the last composed picture goes up again (one copy, no decoding or comment work).
+        if (cairo_surface_t* last = m_composer.Picture()) ShowPicture(dc, last);
+        PaintOutsidePicture(dc);
+        return;
+    }
+    cairo_surface_t* picture = m_composer.Compose(
+        DrawWidth(), DrawHeight(), media.GetBackend(), m_owner.Engine(),
+        [&] { return CommentTime(m_clock.Now(), m_owner.SyncTick(), m_owner.SyncPosition()); });
+    if (picture) {
+        ShowPicture(dc, picture);
+        ++m_framesDrawn;
+    }
+    PaintOutsidePicture(dc);
+    m_owner.SetPaintInterval(PaintPacer::Interval(now, m_clock.Now()));
+}
+
+void Panel::PaintStopped(wxDC& dc) {
+    const int width = DrawWidth();
+    const int height = DrawHeight();
+    if (width > 0 && height > 0) {
+        dc.SetBrush(*wxTheBrushList->FindOrCreateBrush(wxColour("black")));
+        dc.DrawRectangle(0, 0, width, height);
+    }
+    PaintOutsidePicture(dc);
+}
+
+void Panel::PaintOutsidePicture(wxDC& dc) {
+    const wxSize client = GetClientSize();
+    const int width = std::max(0, DrawWidth());
+    const int height = std::max(0, DrawHeight());
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(GetBackgroundColour()));
+    if (client.x > width) dc.DrawRectangle(width, 0, client.x - width, client.y);
+    if (client.y > height)
+        dc.DrawRectangle(0, height, std::min(width, client.x), client.y - height);
+}

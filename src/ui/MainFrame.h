@@ -1,0 +1,159 @@
+#pragma once
+// telvo's only top-level window: the picture on top; below it the play and stop buttons, the
+// status line with the shadow, comment, window and lock buttons, and the seek and volume sliders
+// (or a radio panel in the volume slider's place). The constructor builds all of it; the
+// commands behind the controls live in MainFrameCommands.cpp. GUI thread only.
+
+#include <wx/bmpbuttn.h>
+#include <wx/frame.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/Settings.h"
+#include "engine/CommentEngine.h"
+#include "engine/Panel.h"
+#include "platform/MessagePresenter.h"
+#include "platform/TickCount.h"
+#include "ui/SkinImages.h"
+
+class MediaCtrl;
+class MovieThread;
+class StatusThread;
+
+// Window ids of the controls the commands go by. "1.5" is 1038 and "2.0" 1037, against their
+// order on screen.
+enum : wxWindowID {
+    ID_PLAY = 1026,
+    ID_STOP = 1027,
+    ID_SEEK = 1028,
+    ID_VOLUME = 1029,
+    ID_COMMENT = 1030,
+    ID_COMMENT_NONE = 1031,
+    ID_COMMENT_100 = 1032,
+    ID_COMMENT_200 = 1033,
+    ID_WINDOW = 1034,
+    ID_SIZE_10 = 1036,
+    ID_SIZE_20 = 1037,
+    ID_SIZE_15 = 1038,
+    ID_SIZE_FULL = 1039,
+    ID_LOCK = 1041,
+    ID_SHADOW = 1042,
+};
+
+// Where the frame finds its files and how it tells and times things. Empty folders mean the
+// player's own (ProgramFolder(), SkinFolder()); null pointers mean the real message box and the
+// real tick count. Tests pass temporary folders, a message recorder and a manual clock, which
+// must outlive the frame.
+struct MainFrameSetup {
+    std::string programFolder;  // settings file and NGword.ini
+    std::string skinFolder;     // the button pictures
+    MessagePresenter* messages = nullptr;
+    const TickSource* clock = nullptr;
+};
+
+class MainFrame : public wxFrame, private PanelOwner {
+  public:
+    explicit MainFrame(const wxString& title, const MainFrameSetup& setup = MainFrameSetup());
+    ~MainFrame() override;
+
+    // Takes the values to keep from the controls (volume slider, size factor, window position,
+    // the engine's shadow flag) and writes the settings file. False when it could not be written;
+    // this run's settings are then lost and nothing else happens.
+    bool SaveSettings();
+
+    // Takes the playback reference point: the active backend's position (ms), then the tick
+    // count. Comments are timed from it.
+    void TakeSyncPoint();
+
+    // For start-up, the repaint thread and tests.
+    Settings& GetSettings() { return m_settings; }
+    Panel* GetPicturePanel() const { return m_panel; }
+    MediaCtrl* GetActiveMedia() const { return m_media; }
+    CommentEngine& GetEngine() { return m_engine; }
+    double GetSizeFactor() const { return m_sizeFactor; }
+    int GetPaintInterval() const { return m_paintInterval.load(std::memory_order_relaxed); }
+
+  private:
+    // PanelOwner: what the picture panel reads while painting.
+    MediaCtrl* ActiveMedia() const override { return m_media; }
+    CommentEngine& Engine() override { return m_engine; }
+    std::uint64_t SyncTick() const override { return m_syncTick; }
+    std::int64_t SyncPosition() const override { return m_syncPosition; }
+    void SetPaintInterval(int ms) override { m_paintInterval.store(ms, std::memory_order_relaxed); }
+
+    void CreateMediaControls();
+    void CreateControls();
+    void CreateRadioPanels();
+    void SelectSizeRadio();
+    void BuildSizers();
+    void LoadNgWords();
+
+    // The picture a button shows for a skin name. A picture missing from the skin (or damaged)
+    // becomes a blank one of the default skin's size, so the button keeps its place and its
+    // click; such a button is also made with the toolkit's frame so it can still be seen.
+    wxBitmapBundle ButtonPicture(const wxString& name, int fallbackSize) const;
+    wxBitmapButton* MakeButton(wxWindowID id, const wxString& normal, const wxString& hover,
+                               int fallbackSize);
+
+    // Fields in the order the rest of the program relies on: members go in reverse, so the
+    // engine and the skins are gone before the child windows (and the media backends) are.
+    std::unique_ptr<MessagePresenter> m_ownMessages;
+    std::unique_ptr<TickSource> m_ownClock;
+    MessagePresenter& m_messages;
+    const TickSource& m_clock;
+    std::string m_programFolder;
+
+    bool m_resumeAfterDrag = false;
+    bool m_stayOnTop = true;
+    int m_pictureWidth = 0;
+    int m_pictureHeight = 0;
+    int m_mediaWidth = 0;
+    int m_mediaHeight = 0;
+    int m_frameWidth = 0;
+    int m_frameHeight = 0;
+    SkinImages m_skins;
+    Settings m_settings;
+    double m_sizeFactor = 1.0;
+    // Written by the panel's paint, read by the repaint thread.
+    std::atomic<int> m_paintInterval{40};
+    Panel* m_panel = nullptr;
+    MediaCtrl* m_media = nullptr;
+    MediaCtrl* m_flvMedia = nullptr;
+    MediaCtrl* m_swfMedia = nullptr;
+    wxBitmapButton* m_playButton = nullptr;
+    wxBitmapButton* m_stopButton = nullptr;
+    wxBitmapButton* m_shadowButton = nullptr;
+    wxBitmapButton* m_commentButton = nullptr;
+    wxBitmapButton* m_windowButton = nullptr;
+    wxBitmapButton* m_lockButton = nullptr;
+    wxSlider* m_seekSlider = nullptr;
+    wxSlider* m_volumeSlider = nullptr;
+    wxStaticText* m_statusText = nullptr;
+    wxBoxSizer* m_sliderRow = nullptr;
+    wxPanel* m_commentPanel = nullptr;
+    wxRadioButton* m_commentNoneRadio = nullptr;
+    wxRadioButton* m_comment100Radio = nullptr;
+    wxRadioButton* m_comment200Radio = nullptr;
+    wxPanel* m_sizePanel = nullptr;
+    wxRadioButton* m_size10Radio = nullptr;
+    wxRadioButton* m_size15Radio = nullptr;
+    wxRadioButton* m_size20Radio = nullptr;
+    wxRadioButton* m_sizeFullRadio = nullptr;
+    // GTK cannot clear a radio group; this never-shown member is selected instead when the
+    // size factor matches no button.
+    wxRadioButton* m_sizeNoneRadio = nullptr;
+    MovieThread* m_movieThread = nullptr;
+    StatusThread* m_statusThread = nullptr;
+    CommentEngine m_engine;
+    std::uint64_t m_syncTick = 0;
+    std::int64_t m_syncPosition = 0;
+    wxString m_path;
+    wxBoxSizer* m_mainSizer = nullptr;
+};
