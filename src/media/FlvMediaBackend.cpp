@@ -50,8 +50,10 @@ bool wxFLVMediaBackend::Load(const wxString& fileName) {
     if (!m_audioOutput) {
         m_audioOutput = ChooseAudioOutput();
     }
+    // The file system's bytes for the name, which need not be UTF-8.
+    const std::string path(static_cast<const char*>(fileName.fn_str()));
     std::shared_ptr<PlaybinPipeline> opened =
-        PlaybinPipeline::Open(fileName.utf8_string(), *m_audioOutput, kPrerollLimit);
+        PlaybinPipeline::Open(path, *m_audioOutput, kPrerollLimit);
     if (!opened) {
         return false;
     }

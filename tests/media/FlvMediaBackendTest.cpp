@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -375,4 +376,19 @@ TEST(FlvMediaBackend, StatusThreadReadsWhileTheGuiThreadCommands) {
     status.join();
     EXPECT_GT(reads, 100);
     EXPECT_EQ(outOfRange, 0);
+}
+
+TEST(FlvMediaBackend, LoadsFilesWhoseNamesNeedEscaping) {
+    const std::string demo = DemoMedia("demo.mp4");
+    ASSERT_FALSE(demo.empty());
+    const std::string dir = FreshTempFolder("names");
+    for (const char* name : {"動画 テスト.mp4", "hash#mark.flv", "per%20cent.mp4", "what?;=&.flv",
+                             "plus+quote'.mp4"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir + "/" + name;
+        ASSERT_EQ(symlink(demo.c_str(), path.c_str()), 0);
+        wxFLVMediaBackend backend;
+        EXPECT_TRUE(backend.Load(wxString::FromUTF8(path)));
+        EXPECT_EQ(backend.GetVideoSize(), wxSize(kDemoWidth, kDemoHeight));
+    }
 }
