@@ -6,6 +6,7 @@
 #include <wx/mediactrl.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/CommentEngine.h"
 #include "media/MediaBackendCommonBase.h"
@@ -58,9 +59,13 @@ int PaintPacer::Interval(std::uint32_t start, std::uint32_t end) {
                : static_cast<int>(std::min<std::uint32_t>(cost, INT32_MAX));
 }
 
-wxBEGIN_EVENT_TABLE(Panel, wxPanel) EVT_PAINT(Panel::OnPaint) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(Panel, wxPanel)
+    EVT_PAINT(Panel::OnPaint)
+wxEND_EVENT_TABLE();
+// clang-format on
 
-    Panel::Panel(wxWindow* parent, PanelOwner& owner, const TickSource& clock)
+Panel::Panel(wxWindow* parent, PanelOwner& owner, const TickSource& clock)
     : m_owner(owner), m_clock(clock) {
     // Set before the window exists so no toolkit background is ever drawn under our picture.
     SetBackgroundStyle(wxBG_STYLE_CUSTOM);

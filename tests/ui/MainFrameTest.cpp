@@ -268,6 +268,55 @@ TEST_F(MainFrameTest, ButtonsShowTheirSkinPictures) {
     }
 }
 
+// Mean difference between a screenshot of a button and a skin picture centred in it, over the
+// picture's opaque pixels (where the theme's background cannot show through).
+double DifferenceFromPicture(const wxImage& shot, const wxImage& picture) {
+    const int left = (shot.GetWidth() - picture.GetWidth()) / 2;
+    const int top = (shot.GetHeight() - picture.GetHeight()) / 2;
+    double total = 0;
+    long counted = 0;
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            if (picture.HasAlpha() && picture.GetAlpha(x, y) != 255) continue;
+            if (left + x < 0 || top + y < 0 || left + x >= shot.GetWidth() ||
+                top + y >= shot.GetHeight()) {
+                continue;
+            }
+            total += std::abs(shot.GetRed(left + x, top + y) - picture.GetRed(x, y)) +
+                     std::abs(shot.GetGreen(left + x, top + y) - picture.GetGreen(x, y)) +
+                     std::abs(shot.GetBlue(left + x, top + y) - picture.GetBlue(x, y));
+            ++counted;
+        }
+    }
+    return counted ? total / (3.0 * counted) : 255.0;
+}
+
+TEST_F(MainFrameTest, TheHoverPictureShowsWhileThePointerIsOverAButton) {
+    OpenFrame frame;
+    Open(frame);
+    wxUIActionSimulator pointer;
+    for (const PictureCase& c : {PictureCase{ID_PLAY, "play", "play_hover"},
+                                 PictureCase{ID_COMMENT, "comment", "comment_hover"}}) {
+        wxWindow* button = wxWindow::FindWindowById(c.id, frame.frame);
+        const wxImage normal = SkinFile(kDefaultSkin, c.normal);
+        const wxImage hover = SkinFile(kDefaultSkin, c.hover);
+        const wxRect rect = button->GetScreenRect();
+
+        pointer.MouseMove(rect.GetRight() + 200, rect.y - 100);  // away, over the picture
+        PumpEventsFor(100);
+        const wxImage away = GrabWindow(button);
+        pointer.MouseMove(rect.x + rect.width / 2, rect.y + rect.height / 2);
+        PumpEventsFor(100);
+        const wxImage over = GrabWindow(button);
+
+        EXPECT_LT(DifferenceFromPicture(away, normal), DifferenceFromPicture(away, hover))
+            << c.normal;
+        EXPECT_LT(DifferenceFromPicture(over, hover), DifferenceFromPicture(over, normal))
+            << c.hover;
+        EXPECT_LT(DifferenceFromPicture(over, hover), 6.0) << c.hover;
+    }
+}
+
 TEST_F(MainFrameTest, ShadowOffInTheSettingsShowsTheShadowOffPicture) {
     WriteSettings("[Player]\nCommentShadowSize=0\n");
     OpenFrame frame;
