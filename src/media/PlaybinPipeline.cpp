@@ -19,6 +19,10 @@ std::int64_t NanosecondsToMs(gint64 ns) {
     return ns / GST_MSECOND;
 }
 
+GstElement* SinkFloating(GstElement* element) {
+    return element != nullptr ? GST_ELEMENT(gst_object_ref_sink(element)) : nullptr;
+}
+
 GstElement* CreateFrameSink() {
     GstElement* sink = gst_element_factory_make("appsink", nullptr);
     if (sink == nullptr) {
@@ -72,8 +76,9 @@ bool PlaybinPipeline::Build(const std::string& path, AudioOutput audio) {
     if (uri == nullptr) {
         return false;
     }
-    m_playbin = gst_element_factory_make("playbin", nullptr);
-    m_frameSink = CreateFrameSink();
+    // Our own references from the start, so that every way out releases them alike.
+    m_playbin = SinkFloating(gst_element_factory_make("playbin", nullptr));
+    m_frameSink = SinkFloating(CreateFrameSink());  // beside the reference playbin takes
     GstElement* audioSink = CreateAudioSink(audio);
     if (m_playbin == nullptr || m_frameSink == nullptr || audioSink == nullptr) {
         g_free(uri);
@@ -82,8 +87,6 @@ bool PlaybinPipeline::Build(const std::string& path, AudioOutput audio) {
         }
         return false;
     }
-    gst_object_ref_sink(m_playbin);
-    gst_object_ref_sink(m_frameSink);  // ours, beside the reference playbin takes
     g_object_set(m_playbin, "uri", uri, "video-sink", m_frameSink, "audio-sink", audioSink, "flags",
                  kPlayFlagVideo | kPlayFlagAudio | kPlayFlagSoftVolume, nullptr);
     g_free(uri);
