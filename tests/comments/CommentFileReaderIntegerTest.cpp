@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 
 #include "comments/CommentFileInteger.h"
@@ -13,6 +14,20 @@ struct IntegerCase {
     std::string text;
     std::int32_t value;
 };
+
+// Control characters written as \xNN, so that test names stay on one line.
+void PrintTo(const IntegerCase& c, std::ostream* out) {
+    *out << '"';
+    for (unsigned char ch : c.text) {
+        if (ch < 0x20) {
+            const char digits[] = "0123456789abcdef";
+            *out << "\\x" << digits[ch >> 4] << digits[ch & 15];
+        } else {
+            *out << ch;
+        }
+    }
+    *out << '"';
+}
 
 class CommentFileIntegerTest : public testing::TestWithParam<IntegerCase> {};
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "../app/TempFolder.h"
@@ -16,6 +17,10 @@ struct SidecarCase {
     const char* video;
     const char* sidecar;
 };
+
+void PrintTo(const SidecarCase& c, std::ostream* out) {
+    *out << c.video;
+}
 
 class SidecarPathTest : public testing::TestWithParam<SidecarCase> {};
 

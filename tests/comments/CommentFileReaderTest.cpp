@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,10 @@ struct TextCase {
     const char* text;
 };
 
+void PrintTo(const TextCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ChatTextTest : public testing::TestWithParam<TextCase> {};
 
 TEST_P(ChatTextTest, IsTheFirstTextOrCdataChild) {
@@ -153,6 +158,10 @@ struct EncodingCase {
     const char* secondText;
 };
 
+void PrintTo(const EncodingCase& c, std::ostream* out) {
+    *out << c.file;
+}
+
 class EncodingTest : public testing::TestWithParam<EncodingCase> {};
 
 TEST_P(EncodingTest, IsTakenFromTheByteOrderMarkOrDeclaration) {
@@ -179,6 +188,10 @@ struct MalformedCase {
     const char* name;
     std::string xml;
 };
+
+void PrintTo(const MalformedCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MalformedTest : public testing::TestWithParam<MalformedCase> {};
 
@@ -211,6 +224,10 @@ struct MalformedFileCase {
     const char* file;
     int chatsBeforeTheFault;
 };
+
+void PrintTo(const MalformedFileCase& c, std::ostream* out) {
+    *out << c.file;
+}
 
 class MalformedFileTest : public testing::TestWithParam<MalformedFileCase> {};
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -127,6 +128,10 @@ struct FailureCase {
     int status;
     std::string reason;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LayoutToolFailureTest : public LayoutToolTest,
                               public testing::WithParamInterface<FailureCase> {

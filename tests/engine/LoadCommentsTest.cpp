@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,10 @@ struct CounterCase {
     int commentCount, viewCount, mylistCount;
 };
 
+void PrintTo(const CounterCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class LoadCommentsCounterTest : public LoadCommentsTest,
                                 public testing::WithParamInterface<CounterCase> {};
 
@@ -198,6 +203,10 @@ struct VposCase {
     std::optional<std::string> vpos;
     std::int32_t startMs;
 };
+
+void PrintTo(const VposCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LoadCommentsVposTest : public LoadCommentsTest,
                              public testing::WithParamInterface<VposCase> {};
@@ -283,6 +292,10 @@ struct BadFileCase {
     const char* name;
     std::string content;
 };
+
+void PrintTo(const BadFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LoadCommentsBadFileTest : public LoadCommentsTest,
                                 public testing::WithParamInterface<BadFileCase> {};
