@@ -68,8 +68,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameSetup& setup)
 }
 
 MainFrame::~MainFrame() {
-    // Nothing may play or paint while the members go: the active control stops first.
-    if (m_media) m_media->Stop();
+    // Nothing may play, paint or run while the members go: the stop command comes first.
+    wxCommandEvent none;
+    OnStop(none);
 }
 
 void MainFrame::CreateMediaControls() {

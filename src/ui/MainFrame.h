@@ -72,6 +72,22 @@ class MainFrame : public wxFrame, private PanelOwner {
     // count. Comments are timed from it.
     void TakeSyncPoint();
 
+    // ---- Commands (MainFrameCommands.cpp) ----
+    // Opens the video in the video path and plays it when stopped, resumes when paused, pauses
+    // when playing. The event is not read: callers pass a default-constructed one.
+    void OnPlay(wxCommandEvent& event);
+    // Stops the video, ends the playback threads, clears the comments and resets the seek slider
+    // and the play button. The video path stays, so the next play opens it again.
+    void OnStop(wxCommandEvent& event);
+    // A path handed over by a second start of the player: stop, then open and play path.
+    void OpenHandedOverPath(const wxString& path);
+    void SetVideoPath(const wxString& path) { m_path = path; }
+    const wxString& GetVideoPath() const { return m_path; }
+    // Both playback threads exist (between a play and the next pause or stop).
+    bool ThreadsRunning() const { return m_movieThread && m_statusThread; }
+    MovieThread* GetMovieThread() const { return m_movieThread; }
+    StatusThread* GetStatusThread() const { return m_statusThread; }
+
     // For start-up, the repaint thread and tests.
     Settings& GetSettings() { return m_settings; }
     Panel* GetPicturePanel() const { return m_panel; }
@@ -94,6 +110,49 @@ class MainFrame : public wxFrame, private PanelOwner {
     void SelectSizeRadio();
     void BuildSizers();
     void LoadNgWords();
+
+    // ---- Commands (MainFrameCommands.cpp) ----
+    void OnClose(wxCloseEvent& event);
+    void OnCommentButton(wxCommandEvent& event);
+    void OnWindowButton(wxCommandEvent& event);
+    void OnLock(wxCommandEvent& event);
+    void OnShadow(wxCommandEvent& event);
+    void OnSeekTrack(wxScrollEvent& event);
+    void OnSeekRelease(wxScrollEvent& event);
+    void OnSeek(wxScrollEvent& event);
+    void OnVolume(wxScrollEvent& event);
+    void OnRadio(wxCommandEvent& event);
+    void OnDropFiles(wxDropFilesEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+
+    bool OpenStopped(const wxString& extension, double& commentFactor);
+    void ChooseMediaForExtension(const wxString& extension);
+    void KeepPictureAreaWhileHidden();
+    void WaitForFullScreenSize(bool on);
+    void Resume();
+    void Pause();
+    void StartThreads();
+    void StopThreads();
+    void HoldThreads();
+    void ReleaseThreads();
+    void SetStayOnTop(bool on);
+    void ShowPlayButton(bool playing);
+    void ShowMessage(const char* text);
+    void SeekToSecond(int seconds);
+    void SetCommentLimit(int limit);
+    void SetSizeMode(wxWindowID id);
+    void ApplySizeFactor(double factor);
+    void SwitchFullScreen(bool on);
+    void TogglePanel(wxWindow* panel);
+    void SetButtonPictures(wxBitmapButton* button, const wxString& normal, const wxString& hover);
+    void ShowSeekStatus(int seconds);
+    void ApplyVolume(int percent);
+    // Keyboard: the same commands as the controls.
+    void SeekBy(int seconds);
+    void ChangeVolume(int percent);
+    void SetVolumePercent(int percent);
+    void ToggleMute();
+    void ToggleFullScreen();
 
     // The picture a button shows for a skin name. A picture missing from the skin (or damaged)
     // becomes a blank one of the default skin's size, so the button keeps its place and its
@@ -156,4 +215,14 @@ class MainFrame : public wxFrame, private PanelOwner {
     std::int64_t m_syncPosition = 0;
     wxString m_path;
     wxBoxSizer* m_mainSizer = nullptr;
+
+    // Counts stops: the status thread's end-of-video click carries the count of its playback, so
+    // a click queued before a stop cannot stop the video opened after it.
+    long m_playSession = 1;
+    // The factor to go back to when full screen is left from the keyboard.
+    double m_factorBeforeFullScreen = 1.0;
+    // The volume that unmuting brings back.
+    int m_volumeBeforeMute = 100;
+
+    wxDECLARE_EVENT_TABLE();
 };

@@ -1,0 +1,573 @@
+// The commands behind the main window's controls and keys: open, play and pause; stop; the two
+// radio panels; lock and shadow; seeking; volume; comment limit and picture size; dropped files
+// and a path handed over by a second start. Everything here runs on the GUI thread.
+#include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/display.h>
+#include <wx/evtloop.h>
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+#include "media/MediaBackendCommonBase.h"
+#include "media/MediaCtrl.h"
+#include "media/MovieThread.h"
+#include "media/StatusLine.h"
+#include "media/StatusThread.h"
+#include "ui/MainFrame.h"
+
+namespace {
+
+const char* const kNoSuchFile = "指定されたファイルは存在しません\n";
+const char* const kLoadFailed = "読み込みに失敗しました\n";
+
+constexpr int kKeySeekSeconds = 5;
+constexpr int kKeyVolumeStep = 5;
+constexpr double kFullScreenFactor = -2.0;
+
+// No window or image holds a picture much larger; a factor typed into the settings file by hand
+// (10000 %) must not ask for one.
+constexpr int kMaxPictureSide = 8192;
+
+// How long a full-screen switch may take the window manager before we go on with what we have.
+constexpr auto kFullScreenSettle = std::chrono::milliseconds(1500);
+
+// The picture for a video of size video at factor (> 0), each side truncated toward zero.
+// factor is lowered, and returned lowered, when a side would exceed kMaxPictureSide.
+wxSize PictureSize(const wxSize& video, double& factor) {
+    const int longest = std::max(video.x, video.y);
+    if (longest > 0 && longest * factor > kMaxPictureSide)
+        factor = double(kMaxPictureSide) / longest;
+    return wxSize(static_cast<int>(video.x * factor), static_cast<int>(video.y * factor));
+}
+
+}  // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_CLOSE(MainFrame::OnClose)
+    EVT_BUTTON(ID_PLAY, MainFrame::OnPlay)
+    EVT_BUTTON(ID_STOP, MainFrame::OnStop)
+    EVT_BUTTON(ID_COMMENT, MainFrame::OnCommentButton)
+    EVT_BUTTON(ID_WINDOW, MainFrame::OnWindowButton)
+    EVT_BUTTON(ID_LOCK, MainFrame::OnLock)
+    EVT_BUTTON(ID_SHADOW, MainFrame::OnShadow)
+    EVT_COMMAND_SCROLL_THUMBTRACK(ID_SEEK, MainFrame::OnSeekTrack)
+    EVT_COMMAND_SCROLL_THUMBRELEASE(ID_SEEK, MainFrame::OnSeekRelease)
+    EVT_COMMAND_SCROLL_CHANGED(ID_SEEK, MainFrame::OnSeek)
+    EVT_COMMAND_SCROLL_CHANGED(ID_VOLUME, MainFrame::OnVolume)
+    EVT_RADIOBUTTON(wxID_ANY, MainFrame::OnRadio)
+    EVT_DROP_FILES(MainFrame::OnDropFiles)
+    EVT_CHAR_HOOK(MainFrame::OnCharHook)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    // ---- Open, play, pause ----
+
+    void MainFrame::OnPlay(wxCommandEvent&) {
+    if (!wxFileName::FileExists(m_path)) {
+        ShowMessage(kNoSuchFile);
+        return;
+    }
+    wxString extension;
+    wxFileName::SplitPath(m_path, nullptr, nullptr, &extension);
+    extension.MakeLower();
+
+    double commentFactor = m_sizeFactor;
+    switch (m_media->GetState()) {
+        case wxMEDIASTATE_PLAYING:
+            Pause();
+            break;
+        case wxMEDIASTATE_STOPPED:
+            if (OpenStopped(extension, commentFactor)) Resume();
+            break;
+        case wxMEDIASTATE_PAUSED:
+            Resume();
+            break;
+    }
+}
+
+bool MainFrame::OpenStopped(const wxString& extension, double& commentFactor) {
+    const wxSize frame = GetSize();
+    const wxSize control = m_media->GetSize();
+    m_frameWidth = frame.x;
+    m_frameHeight = frame.y;
+    m_mediaWidth = control.x;
+    m_mediaHeight = control.y;
+
+    ChooseMediaForExtension(extension);
+    if (!m_media->Load(m_path)) {
+        ShowMessage(kLoadFailed);
+        return false;
+    }
+    // The best size is cached by the library; after a load it must be the new video's.
+    m_media->InvalidateBestSize();
+    const wxSize video = m_media->GetBestSize();
+
+    wxSize picture;
+    if (commentFactor > 0) {
+        picture = PictureSize(video, commentFactor);
+    } else {
+        picture = wxSize(m_mediaWidth, m_mediaHeight);
+        // A video that reports no height cannot scale the comments: they keep their own size.
+        commentFactor = video.y > 0 ? double(m_mediaHeight) / video.y : 1.0;
+    }
+    m_pictureWidth = picture.x;
+    m_pictureHeight = picture.y;
+
+    if (picture == wxSize(m_mediaWidth, m_mediaHeight)) {
+        m_media->SetSize(0, 0, m_pictureWidth, m_pictureHeight);
+    } else {
+        m_frameWidth += m_pictureWidth - m_mediaWidth;
+        m_frameHeight += m_pictureHeight - m_mediaHeight;
+        m_mediaWidth = m_pictureWidth;
+        m_mediaHeight = m_pictureHeight;
+        SetSize(m_frameWidth, m_frameHeight);
+    }
+
+    m_panel->SetDrawSize(m_mediaWidth, m_mediaHeight);
+    if (MediaBackendCommonBase* backend = m_media->GetBackend()) {
+        backend->SetDrawSize(m_mediaWidth, m_mediaHeight);
+    }
+    m_engine.LoadComments(m_mediaWidth, m_mediaHeight, std::string(m_path.fn_str()), commentFactor,
+                          m_messages);
+    return true;
+}
+
+void MainFrame::ChooseMediaForExtension(const wxString& extension) {
+    MediaCtrl* chosen = nullptr;
+    if (extension == "swf") {
+        chosen = m_swfMedia;
+    } else if (extension == "flv" || extension == "mp4") {
+        chosen = m_flvMedia;
+    }
+    if (!chosen) return;  // anything else goes to the control that is active now
+    m_media = chosen;
+    (chosen == m_swfMedia ? m_flvMedia : m_swfMedia)->Hide();
+    chosen->Show();
+    KeepPictureAreaWhileHidden();
+}
+
+void MainFrame::KeepPictureAreaWhileHidden() {
+    // The active control is hidden while the panel paints the frames; without this a layout pass
+    // during playback (a panel shown in the slider row, a window resize) would give its height
+    // to the control bar.
+    for (MediaCtrl* media : {m_flvMedia, m_swfMedia}) {
+        wxSizerItem* item = m_mainSizer->GetItem(media);
+        if (!item) continue;
+        const int flags = item->GetFlag() & ~wxRESERVE_SPACE_EVEN_IF_HIDDEN;
+        item->SetFlag(media == m_media ? flags | wxRESERVE_SPACE_EVEN_IF_HIDDEN : flags);
+    }
+}
+
+void MainFrame::Resume() {
+    m_media->SetVolume(m_volumeSlider->GetValue());
+    if (!m_media->Play()) return;
+    // Kept on top only once it really plays: a failed play leaves the window as it was.
+    if (m_stayOnTop) SetStayOnTop(true);
+    TakeSyncPoint();
+    m_seekSlider->Enable();
+    StartThreads();
+    ShowPlayButton(true);
+}
+
+void MainFrame::Pause() {
+    m_media->Pause();
+    SetStayOnTop(false);
+    m_engine.Rewind();
+    StopThreads();
+    ShowPlayButton(false);
+}
+
+// ---- Threads ----
+
+void MainFrame::StartThreads() {
+    KeepPictureAreaWhileHidden();
+    if (!m_movieThread) {
+        m_movieThread = new MovieThread(*m_media, *m_panel, m_panel->DrawWidth(),
+                                        m_panel->DrawHeight(), m_paintInterval);
+        if (m_movieThread->Run() != wxTHREAD_NO_ERROR) {
+            delete m_movieThread;
+            m_movieThread = nullptr;
+        }
+    }
+    if (!m_statusThread) {
+        StatusTargets targets;
+        targets.frame = this;
+        targets.text = m_statusText;
+        targets.seekSlider = m_seekSlider;
+        targets.stopId = ID_STOP;
+        targets.session = m_playSession;
+        m_statusThread =
+            new StatusThread(*m_media, m_engine.Counters(), m_path.utf8_string(), targets);
+        if (m_statusThread->Run() != wxTHREAD_NO_ERROR) {
+            delete m_statusThread;
+            m_statusThread = nullptr;
+        }
+    }
+}
+
+namespace {
+
+// Asks a joinable playback thread to end, waits for it and deletes it. The threads never wait
+// for the GUI thread without giving way to an end request, so waiting here cannot deadlock.
+template <typename Thread>
+void EndThread(Thread*& thread) {
+    if (!thread) return;
+    thread->RequestEnd();
+    thread->Delete();
+    delete thread;
+    thread = nullptr;
+}
+
+}  // namespace
+
+void MainFrame::StopThreads() {
+    EndThread(m_movieThread);
+    EndThread(m_statusThread);
+}
+
+void MainFrame::HoldThreads() {
+    if (m_movieThread) m_movieThread->Hold();
+    if (m_statusThread) m_statusThread->Hold();
+}
+
+void MainFrame::ReleaseThreads() {
+    if (m_movieThread) m_movieThread->Release();
+    if (m_statusThread) m_statusThread->Release();
+}
+
+// ---- Stop ----
+
+void MainFrame::OnStop(wxCommandEvent& event) {
+    // The status thread's end-of-video click carries its playback's number; one queued before
+    // another stop (a drop, a size change) would otherwise stop the next video as it starts.
+    const long session = event.GetExtraLong();
+    if (session != 0 && session != m_playSession) return;
+    ++m_playSession;
+
+    m_media->Stop();
+    StopThreads();
+    m_engine.Clear();
+    m_seekSlider->SetValue(0);
+    ShowPlayButton(false);
+    m_seekSlider->Disable();
+    SetStayOnTop(false);
+    // A drag that began before the stop must not start the stopped video on release.
+    m_resumeAfterDrag = false;
+}
+
+void MainFrame::OpenHandedOverPath(const wxString& path) {
+    m_path = path;
+    wxCommandEvent none;
+    OnStop(none);
+    OnPlay(none);
+}
+
+void MainFrame::OnDropFiles(wxDropFilesEvent& event) {
+    if (event.GetNumberOfFiles() < 1) return;
+    m_path = event.GetFiles()[0];
+    wxCommandEvent none;
+    OnStop(none);
+    OnPlay(none);
+}
+
+void MainFrame::OnClose(wxCloseEvent&) {
+    SaveSettings();
+    Destroy();
+}
+
+// ---- Buttons ----
+
+void MainFrame::OnCommentButton(wxCommandEvent&) {
+    TogglePanel(m_commentPanel);
+}
+
+void MainFrame::OnWindowButton(wxCommandEvent&) {
+    TogglePanel(m_sizePanel);
+}
+
+void MainFrame::TogglePanel(wxWindow* panel) {
+    const bool open = panel->IsShown();
+    m_volumeSlider->Show(open);
+    panel->Show(!open);
+    m_sliderRow->Layout();
+}
+
+void MainFrame::OnLock(wxCommandEvent&) {
+    m_stayOnTop = !m_stayOnTop;
+    m_lockButton->SetBitmapLabel(ButtonPicture(m_stayOnTop ? "lock_hover" : "lock",
+                                               m_lockButton->GetBitmapLabel().GetWidth()));
+    SetStayOnTop(m_stayOnTop);
+}
+
+void MainFrame::OnShadow(wxCommandEvent&) {
+    const bool on = !m_engine.Shadow();
+    m_engine.SetShadow(on);
+    m_shadowButton->SetBitmapLabel(
+        ButtonPicture(on ? "shadow" : "shadow_hover", m_shadowButton->GetBitmapLabel().GetWidth()));
+}
+
+void MainFrame::SetStayOnTop(bool on) {
+    const long style = GetWindowStyleFlag();
+    const long wanted = on ? style | wxSTAY_ON_TOP : style & ~wxSTAY_ON_TOP;
+    if (wanted != style) SetWindowStyleFlag(wanted);
+}
+
+void MainFrame::ShowPlayButton(bool playing) {
+    SetButtonPictures(m_playButton, playing ? "pause" : "play",
+                      playing ? "pause_hover" : "play_hover");
+}
+
+void MainFrame::SetButtonPictures(wxBitmapButton* button, const wxString& normal,
+                                  const wxString& hover) {
+    // A picture missing from the skin keeps the size of the one it replaces.
+    const int size = std::max(1, button->GetBitmapLabel().GetWidth());
+    button->SetBitmapLabel(ButtonPicture(normal, size));
+    button->SetBitmapCurrent(ButtonPicture(hover, size));
+}
+
+void MainFrame::ShowMessage(const char* text) {
+    m_messages.ShowMessage(text + m_path.utf8_string());
+}
+
+// ---- Seeking ----
+
+void MainFrame::OnSeekTrack(wxScrollEvent& event) {
+    if (m_media->GetState() == wxMEDIASTATE_PLAYING) {
+        m_resumeAfterDrag = true;
+        HoldThreads();
+        m_media->Pause();
+    }
+    ShowSeekStatus(event.GetPosition());
+}
+
+void MainFrame::OnSeekRelease(wxScrollEvent&) {
+    if (!m_resumeAfterDrag) return;
+    m_media->Play();
+    // The comments were held still with the picture; they go on from where it is now.
+    TakeSyncPoint();
+    ReleaseThreads();
+    m_resumeAfterDrag = false;
+}
+
+void MainFrame::OnSeek(wxScrollEvent& event) {
+    SeekToSecond(event.GetPosition());
+}
+
+void MainFrame::SeekToSecond(int seconds) {
+    MediaBackendCommonBase* backend = m_media->GetBackend();
+    if (!backend) return;
+    const wxLongLong target = std::int64_t{seconds} * 1000;
+    if (m_media->GetState() == wxMEDIASTATE_PLAYING) {
+        HoldThreads();
+        m_media->Pause();
+        backend->SetPosition(target);
+        m_media->Play();
+        ReleaseThreads();
+    } else {
+        backend->SetPosition(target);
+    }
+    // The comment cursor stays: the drawing pass finds its way from it.
+    TakeSyncPoint();
+}
+
+void MainFrame::ShowSeekStatus(int seconds) {
+    MediaBackendCommonBase* backend = m_media->GetBackend();
+    const int duration = backend ? WholeSeconds(backend->GetDuration().GetValue()) : 0;
+    const std::string line = StatusLine(seconds, StatusTail(duration, m_engine.Counters()));
+    m_statusText->SetLabelText(wxString::FromUTF8(line));
+}
+
+// ---- Volume ----
+
+void MainFrame::OnVolume(wxScrollEvent& event) {
+    ApplyVolume(event.GetPosition());
+}
+
+void MainFrame::ApplyVolume(int percent) {
+    if (MediaBackendCommonBase* backend = m_media->GetBackend()) backend->SetVolume(percent);
+}
+
+void MainFrame::SetVolumePercent(int percent) {
+    m_volumeSlider->SetValue(percent);
+    ApplyVolume(percent);
+}
+
+// ---- Radio panels: comment limit and picture size ----
+
+void MainFrame::OnRadio(wxCommandEvent& event) {
+    switch (event.GetId()) {
+        case ID_COMMENT_NONE:
+            SetCommentLimit(0);
+            break;
+        case ID_COMMENT_100:
+            SetCommentLimit(100);
+            break;
+        case ID_COMMENT_200:
+            SetCommentLimit(200);
+            break;
+        case ID_SIZE_10:
+        case ID_SIZE_15:
+        case ID_SIZE_20:
+        case ID_SIZE_FULL:
+            SetSizeMode(event.GetId());
+            break;
+        default:
+            break;
+    }
+}
+
+void MainFrame::SetCommentLimit(int limit) {
+    m_engine.SetLimit(limit);
+    m_commentPanel->Hide();
+    m_volumeSlider->Show();
+    m_sliderRow->Layout();
+}
+
+void MainFrame::SetSizeMode(wxWindowID id) {
+    switch (id) {
+        case ID_SIZE_10:
+            ApplySizeFactor(1.0);
+            break;
+        case ID_SIZE_20:
+            ApplySizeFactor(2.0);
+            break;
+        case ID_SIZE_15:
+            ApplySizeFactor(1.5);
+            break;
+        case ID_SIZE_FULL:
+            ApplySizeFactor(kFullScreenFactor);
+            break;
+        default:
+            break;
+    }
+}
+
+void MainFrame::ApplySizeFactor(double factor) {
+    if (factor < 0 && m_sizeFactor > 0) m_factorBeforeFullScreen = m_sizeFactor;
+    m_sizeFactor = factor;
+    if (IsFullScreen() && factor >= 0) SwitchFullScreen(false);
+    if (!IsFullScreen() && factor < 0) SwitchFullScreen(true);
+    m_sizePanel->Hide();
+    m_volumeSlider->Show();
+    m_sliderRow->Layout();
+    SelectSizeRadio();  // a key may have chosen the size
+
+    // The current video starts again from its beginning at the new size.
+    wxCommandEvent none;
+    OnStop(none);
+    OnPlay(none);
+}
+
+void MainFrame::SwitchFullScreen(bool on) {
+    // The control holds the picture area in the sizer while the frame changes size.
+    const bool wasShown = m_media->IsShown();
+    m_media->Show();
+    ShowFullScreen(on, wxFULLSCREEN_ALL);
+    WaitForFullScreenSize(on);
+    m_media->Show(wasShown);
+}
+
+void MainFrame::WaitForFullScreenSize(bool on) {
+    // The window manager changes the size some time after the request; the open that follows
+    // measures the control, so wait for it. Only drawing and sizing events are handled meanwhile:
+    // no command can run inside another.
+    const wxRect screen = wxDisplay(wxDisplay::GetFromWindow(this) == wxNOT_FOUND
+                                        ? 0u
+                                        : unsigned(wxDisplay::GetFromWindow(this)))
+                              .GetGeometry();
+    const auto deadline = std::chrono::steady_clock::now() + kFullScreenSettle;
+    auto settled = [&] { return (GetSize() == screen.GetSize()) == on; };
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    std::unique_ptr<wxEventLoopBase> ownLoop;
+    if (!loop) {
+        ownLoop.reset(wxTheApp->GetTraits()->CreateEventLoop());
+        loop = ownLoop.get();
+    }
+    while (!settled() && std::chrono::steady_clock::now() < deadline) {
+        loop->YieldFor(wxEVT_CATEGORY_UI);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    SendSizeEvent();
+    m_panel->Layout();
+}
+
+// ---- Keyboard ----
+
+void MainFrame::OnCharHook(wxKeyEvent& event) {
+    if (event.HasAnyModifiers()) {
+        event.Skip();
+        return;
+    }
+    wxCommandEvent none;
+    switch (event.GetKeyCode()) {
+        case WXK_SPACE:
+            OnPlay(none);
+            break;
+        case WXK_LEFT:
+            SeekBy(-kKeySeekSeconds);
+            break;
+        case WXK_RIGHT:
+            SeekBy(kKeySeekSeconds);
+            break;
+        case WXK_UP:
+            ChangeVolume(kKeyVolumeStep);
+            break;
+        case WXK_DOWN:
+            ChangeVolume(-kKeyVolumeStep);
+            break;
+        case 'F':
+            ToggleFullScreen();
+            break;
+        case WXK_ESCAPE:
+            if (m_sizeFactor < 0) {
+                ToggleFullScreen();
+            } else {
+                event.Skip();
+            }
+            break;
+        case 'S':
+            OnShadow(none);
+            break;
+        case 'M':
+            ToggleMute();
+            break;
+        default:
+            event.Skip();
+            break;
+    }
+}
+
+void MainFrame::SeekBy(int seconds) {
+    MediaBackendCommonBase* backend = m_media->GetBackend();
+    if (!backend || m_media->GetState() == wxMEDIASTATE_STOPPED) return;
+    const int duration = std::max(0, WholeSeconds(backend->GetDuration().GetValue()));
+    const int now = WholeSeconds(backend->GetPosition().GetValue());
+    const int target = std::clamp(now + seconds, 0, duration);
+    m_seekSlider->SetValue(target);
+    ShowSeekStatus(target);
+    SeekToSecond(target);
+}
+
+void MainFrame::ChangeVolume(int percent) {
+    SetVolumePercent(std::clamp(m_volumeSlider->GetValue() + percent, 0, 100));
+}
+
+void MainFrame::ToggleMute() {
+    const int volume = m_volumeSlider->GetValue();
+    if (volume > 0) {
+        m_volumeBeforeMute = volume;
+        SetVolumePercent(0);
+    } else {
+        SetVolumePercent(m_volumeBeforeMute > 0 ? m_volumeBeforeMute : 100);
+    }
+}
+
+void MainFrame::ToggleFullScreen() {
+    ApplySizeFactor(m_sizeFactor < 0 ? m_factorBeforeFullScreen : kFullScreenFactor);
+}
