@@ -1,6 +1,8 @@
 // One drawing pass over a 1920x1080 picture with 201 comments on screen (limit 200), shadow on,
-// a Medium/Big/Small mix at scale 2: every text drawn with Pango each pass (the baseline) against
-// the cached sprites the player uses. Run: <build>/bench/bench_draw
+// a Medium/Big/Small mix: every text drawn with Pango each pass (the baseline) against the cached
+// sprites the player uses. The argument is the font scale in tenths: 10 lays comments out as for
+// the video's own size, 20 as for a picture twice as large (1080p from a 540p video; full screen
+// from 360p is 30). Run: <build>/bench/bench_draw
 
 #include <benchmark/benchmark.h>
 
@@ -17,16 +19,15 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-constexpr double kScale = 2.0;
 constexpr int kVisible = 201;
 // Comments start between 2011 and 4990 ms, so all are on screen from 5000 to 5000 + kWindow.
 constexpr std::int64_t kFirstT = 5000;
 constexpr std::int64_t kWindow = 10;
 
-void LoadVisibleComments(CommentEngine& engine) {
+void LoadVisibleComments(CommentEngine& engine, double scale) {
     InstallFontAliases();
     const std::vector<StreamedComment> stream = MakeCommentStream(kVisible, 1000);
-    engine.Prepare(kWidth, kHeight, kScale);
+    engine.Prepare(kWidth, kHeight, scale);
     engine.AllocateRows();
     engine.SetLimit(200);
     engine.SetShadow(true);
@@ -44,7 +45,7 @@ void LoadVisibleComments(CommentEngine& engine) {
 template <typename Pass>
 void RunPasses(benchmark::State& state, Pass pass) {
     CommentEngine engine;
-    LoadVisibleComments(engine);
+    LoadVisibleComments(engine, state.range(0) / 10.0);
     cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
     cairo_t* cr = cairo_create(picture);
     cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
@@ -67,12 +68,12 @@ void BM_DrawPassText(benchmark::State& state) {
     RunPasses(state,
               [](CommentEngine& e, std::int64_t t, cairo_t* cr) { e.DrawCommentsAsText(t, cr); });
 }
-BENCHMARK(BM_DrawPassText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPassText)->Unit(benchmark::kMillisecond)->Arg(10)->Arg(20)->Arg(30);
 
 void BM_DrawPassSprites(benchmark::State& state) {
     RunPasses(state, [](CommentEngine& e, std::int64_t t, cairo_t* cr) { e.DrawComments(t, cr); });
 }
-BENCHMARK(BM_DrawPassSprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPassSprites)->Unit(benchmark::kMillisecond)->Arg(10)->Arg(20)->Arg(30);
 
 // The sprites painted by Cairo, as for a clipped target: what blending them ourselves saves.
 void BM_DrawPassSpritesThroughCairo(benchmark::State& state) {
@@ -84,7 +85,7 @@ void BM_DrawPassSpritesThroughCairo(benchmark::State& state) {
         cairo_restore(cr);
     });
 }
-BENCHMARK(BM_DrawPassSpritesThroughCairo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPassSpritesThroughCairo)->Unit(benchmark::kMillisecond)->Arg(10)->Arg(20)->Arg(30);
 
 }  // namespace
 

@@ -19,18 +19,24 @@ constexpr int kInkMargin = 1;
 
 }  // namespace
 
-CommentSpriteCache::CommentSpriteCache() {
-    InstallFontAliases();
-    m_layoutSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    m_layoutCairo = cairo_create(m_layoutSurface);
-    m_layout = CreateCommentLayout(m_layoutCairo);
-}
+CommentSpriteCache::CommentSpriteCache() = default;
 
 CommentSpriteCache::~CommentSpriteCache() {
     Release();
-    g_object_unref(m_layout);
-    cairo_destroy(m_layoutCairo);
-    cairo_surface_destroy(m_layoutSurface);
+    if (m_layout != nullptr) g_object_unref(m_layout);
+    if (m_layoutCairo != nullptr) cairo_destroy(m_layoutCairo);
+    if (m_layoutSurface != nullptr) cairo_surface_destroy(m_layoutSurface);
+}
+
+// Made on first use, so an engine that never draws never starts Pango.
+PangoLayout* CommentSpriteCache::Layout() {
+    if (m_layout == nullptr) {
+        InstallFontAliases();
+        m_layoutSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        m_layoutCairo = cairo_create(m_layoutSurface);
+        m_layout = CreateCommentLayout(m_layoutCairo);
+    }
+    return m_layout;
 }
 
 void CommentSpriteCache::BeginPass(cairo_t* cr) {
@@ -50,7 +56,7 @@ void CommentSpriteCache::Draw(const Comment& comment, bool shadow,
         Render(sprite, comment, shadow, shadowColour);
     }
     if (sprite.drawAsText) {
-        DrawCommentText(m_cairo, m_layout, comment, comment.x, comment.row, shadow, shadowColour);
+        DrawCommentText(m_cairo, Layout(), comment, comment.x, comment.row, shadow, shadowColour);
         return;
     }
     if (sprite.pixels.Empty()) return;
@@ -86,9 +92,10 @@ void CommentSpriteCache::Render(Sprite& sprite, const Comment& comment, bool sha
     sprite.shadow = shadow;
     sprite.text = comment.text;
 
-    SetCommentLayoutText(m_layout, *comment.font, comment.text);
+    PangoLayout* layout = Layout();
+    SetCommentLayoutText(layout, *comment.font, comment.text);
     PangoRectangle ink;
-    pango_layout_get_pixel_extents(m_layout, &ink, nullptr);
+    pango_layout_get_pixel_extents(layout, &ink, nullptr);
     if (ink.width <= 0 || ink.height <= 0) return;  // blank text: nothing to draw
 
     const int shadowReach = shadow ? 1 : 0;
@@ -108,7 +115,7 @@ void CommentSpriteCache::Render(Sprite& sprite, const Comment& comment, bool sha
         return;
     }
     cairo_t* cr = cairo_create(image);
-    DrawCommentText(cr, m_layout, comment, -sprite.left, -sprite.top, shadow, shadowColour);
+    DrawCommentText(cr, layout, comment, -sprite.left, -sprite.top, shadow, shadowColour);
     cairo_destroy(cr);
     sprite.pixels = CommentSprite(image);
     cairo_surface_destroy(image);

@@ -67,6 +67,7 @@ class CommentSpriteCache {
                 const CommentColour& shadowColour);
     static bool Shows(const Sprite& sprite, const Comment& comment, bool shadow);
     static void FreeSurface(Sprite& sprite);
+    PangoLayout* Layout();
 
     std::unordered_map<const Comment*, Sprite> m_sprites;
     cairo_t* m_cairo = nullptr;  // of the current pass

@@ -51,7 +51,13 @@ class RenderToolTest : public testing::Test {
     ToolRun Run(const std::string& arguments) {
         const std::string errorsFile = folder.File("stderr.txt");
         ToolRun run;
-        const std::string command = Quoted(Tool()) + " " + arguments + " 2>" + Quoted(errorsFile);
+        // In a sanitizer build the leak checker would add its summary of suppressed leaks.
+        const char* leakOptions = std::getenv("LSAN_OPTIONS");
+        const std::string environment =
+            "LSAN_OPTIONS=" +
+            Quoted(std::string(leakOptions ? leakOptions : "") + ":print_suppressions=0") + " ";
+        const std::string command =
+            environment + Quoted(Tool()) + " " + arguments + " 2>" + Quoted(errorsFile);
         const int status = std::system(command.c_str());
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         run.errors = ReadTextFile(errorsFile);
