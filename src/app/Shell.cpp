@@ -1,0 +1,107 @@
+#include "app/Shell.h"
+
+#include <gst/gst.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "app/ShellStartRole.h"
+#include "app/ShellWindow.h"
+#include "platform/Fonts.h"
+#include "platform/InstanceFolder.h"
+#include "platform/InstanceServer.h"
+#include "ui/MainFrame.h"
+
+namespace {
+
+void SayOnStderr(const std::string& text) {
+    std::fprintf(stderr, "telvo: %s\n", text.c_str());
+}
+
+// A name as the file system's bytes, the way the backends open it again (fn_str).
+wxString FileSystemName(const std::string& bytes) {
+    return wxString(bytes.c_str(), *wxConvFileName);
+}
+
+}  // namespace
+
+Shell::Shell(std::vector<std::string> arguments, ShellOutcome& outcome)
+    : m_arguments(std::move(arguments)),
+      m_outcome(outcome),
+      m_guiCall([](std::function<void()> work) {
+          // The GUI library's queue is safe to use from any thread.
+          if (wxTheApp) wxTheApp->CallAfter(std::move(work));
+      }) {}
+
+Shell::~Shell() = default;
+
+bool Shell::OnInit() {
+    // The library's own command-line parsing (wxApp::OnInit) is left out on purpose: there are
+    // no options, and a file name may look like one.
+    StartDecision decision = DecideStartRole(DefaultInstanceFolder());
+    if (decision.role == StartRole::HandOver) return HandOverAndEnd();
+    if (decision.role == StartRole::PlayerAlone) {
+        SayOnStderr(decision.why + "; later starts will open windows of their own");
+    }
+
+    // Before anything lays out text, so the comment face resolves to the Japanese gothic.
+    InstallFontAliases();
+    gst_init(nullptr, nullptr);
+
+    auto* frame = new MainFrame("telvo");
+    m_frame = frame;
+    const Settings& settings = frame->GetSettings();
+    ShowStartupWindow(*this, *frame, settings.windowX, settings.windowY, settings.scale);
+    // Listening only once the window exists: a start before that finds no player and ends, as
+    // it would while this one is still coming up.
+    if (decision.role == StartRole::Player) ListenForLaterStarts(std::move(decision.lock));
+
+    if (!m_arguments.empty()) {
+        frame->SetVideoPath(FileSystemName(m_arguments.front()));
+        wxCommandEvent play;
+        frame->OnPlay(play);  // as if the play button had been pressed
+    }
+    return true;
+}
+
+bool Shell::HandOverAndEnd() {
+    m_outcome.endedAtStart = true;
+    m_outcome.exitStatus = 0;
+    const HandOverOutcome outcome = HandOverFirstArgument(m_arguments, DefaultInstanceFolder());
+    if (outcome == HandOverOutcome::Failed) {
+        // Also when the player took the path but answered late (it may be showing a message).
+        SayOnStderr("the running player did not confirm taking " + m_arguments.front());
+        m_outcome.exitStatus = 1;
+    }
+    return false;
+}
+
+void Shell::ListenForLaterStarts(InstanceLock lock) {
+    m_server = std::make_unique<InstanceServer>(
+        std::move(lock), [this](const std::string& path) { TakeHandedOverPath(path); });
+    std::string why;
+    if (!m_server->Start(&why)) {
+        SayOnStderr(why + "; later starts will open windows of their own");
+        // Without a listener the lock would only make later starts give up silently.
+        m_server.reset();
+    }
+}
+
+void Shell::TakeHandedOverPath(const std::string& path) {
+    m_guiCall.Run([this, path] {
+        MainFrame* frame = m_frame.get();
+        if (frame == nullptr || frame->IsBeingDeleted()) return;
+        frame->Raise();
+        frame->OpenHandedOverPath(FileSystemName(path));
+    });
+}
+
+int Shell::OnExit() {
+    // A handoff waiting for the GUI thread is let go first, or stopping the server would wait
+    // for it forever.
+    m_guiCall.Close();
+    if (m_server) m_server->Stop();
+    m_server.reset();
+    wxApp::OnExit();
+    return 0;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The program's application object. A start either becomes the player or, when a player of the
+// same user already runs, hands its first argument to it and ends. The player sets up the fonts
+// and GStreamer, brings up the main window, plays the command-line file and, for as long as it
+// runs, opens the files that later starts hand over. GUI thread, except the handoff server's own
+// thread, which only queues work for the GUI thread and waits for it.
+
+#include <wx/app.h>
+#include <wx/weakref.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ShellGuiCall.h"
+
+class InstanceLock;
+class InstanceServer;
+class MainFrame;
+
+// How a start that never became the player ended; the GUI library's own exit status cannot
+// say, since it reports every refused start as a failure.
+struct ShellOutcome {
+    bool endedAtStart = false;
+    int exitStatus = 0;  // 0: handed over, nothing to hand over, or no player to take it
+};
+
+class Shell : public wxApp {
+  public:
+    // arguments: the command line after the program's name, as the system's bytes; only the
+    // first is used. outcome must outlive the Shell (the GUI library deletes it at the end).
+    Shell(std::vector<std::string> arguments, ShellOutcome& outcome);
+    ~Shell() override;
+
+    // False ends the process at once: this start handed its file over (or had none to hand).
+    bool OnInit() override;
+    // Stops taking handed-over files, then lets later starts become the player. Returns 0.
+    int OnExit() override;
+
+  private:
+    bool HandOverAndEnd();
+    void ListenForLaterStarts(InstanceLock lock);
+    // On the handoff server's thread: has the main window open path, and waits for it.
+    void TakeHandedOverPath(const std::string& path);
+
+    std::vector<std::string> m_arguments;
+    ShellOutcome& m_outcome;
+    wxWeakRef<MainFrame> m_frame;  // empties itself when the window is destroyed
+    ShellGuiCall m_guiCall;
+    std::unique_ptr<InstanceServer> m_server;
+};
