@@ -31,6 +31,8 @@ constexpr double kScale = 1.0;
 constexpr double kMiB = 1024.0 * 1024.0;
 
 std::string g_mediaDir = std::string(TELVO_BINARY_DIR) + "/media";
+// The file's chat elements, counted once before the timings: the unit of every rate.
+std::size_t g_chats = 0;
 
 std::string VideoPath() {
     return g_mediaDir + "/big-100k.mp4";  // its comment file is big-100k.xml beside it
@@ -75,29 +77,26 @@ class ChatCounter final : public CommentFileHandler {
     const CommentFileNgFilter* m_ng;
 };
 
-void SetCommentRate(benchmark::State& state, std::size_t comments) {
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * comments));
+void SetChatRate(benchmark::State& state) {
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * g_chats));
 }
 
 void BM_ReadOnly(benchmark::State& state) {
-    std::size_t chats = 0;
     for (auto _ : state) {
         ChatCounter counter;
         if (ReadCommentFile(CommentPath(), counter) != CommentFileResult::Read) {
             state.SkipWithError("big-100k.xml could not be read");
             return;
         }
-        chats = counter.chats;
         benchmark::DoNotOptimize(counter.textBytes);
     }
-    SetCommentRate(state, chats);
+    SetChatRate(state);
 }
 BENCHMARK(BM_ReadOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ReadAndNg(benchmark::State& state) {
     NgWordList lists;
     lists.Load(NgPath());
-    std::size_t chats = 0;
     for (auto _ : state) {
         const CommentFileNgFilter ng(lists);
         ChatCounter counter(&ng);
@@ -105,17 +104,15 @@ void BM_ReadAndNg(benchmark::State& state) {
             state.SkipWithError("big-100k.xml could not be read");
             return;
         }
-        chats = counter.chats;
         benchmark::DoNotOptimize(counter.accepted);
     }
-    SetCommentRate(state, chats);
+    SetChatRate(state);
 }
 BENCHMARK(BM_ReadAndNg)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The player's load: a fresh engine each time (fonts made anew; fontconfig's own caches stay).
 void BM_LoadComments(benchmark::State& state) {
     std::size_t loaded = 0;
-    std::int32_t counted = 0;
     for (auto _ : state) {
         CommentEngine engine;
         engine.NgLists().Load(NgPath());
@@ -125,13 +122,12 @@ void BM_LoadComments(benchmark::State& state) {
             return;
         }
         loaded = engine.Comments().Size();
-        counted = engine.Counters().commentCount;
         state.PauseTiming();  // freeing 100k comments is not part of the load
         engine.Clear();
         state.ResumeTiming();
     }
     state.counters["loaded"] = static_cast<double>(loaded);
-    SetCommentRate(state, static_cast<std::size_t>(counted));
+    SetChatRate(state);
 }
 BENCHMARK(BM_LoadComments)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -181,8 +177,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const Times ng = Find("BM_ReadAndNg");
         const Times load = Find("BM_LoadComments");
         if (read.cpu <= 0 || ng.cpu <= 0 || load.cpu <= 0) return;
-        std::printf("load: %.1f ms wall, %.1f ms CPU, %.0f comments/s (CPU)\n", load.real * 1e3,
-                    load.cpu * 1e3, 100000 / load.cpu);
+        std::printf("load of %zu chats: %.1f ms wall, %.1f ms CPU, %.0f chats/s (CPU)\n", g_chats,
+                    load.real * 1e3, load.cpu * 1e3, static_cast<double>(g_chats) / load.cpu);
         std::printf("ratios (CPU): read+NG / read = %.2fx, load / read = %.2fx\n",
                     ng.cpu / read.cpu, load.cpu / read.cpu);
     }
@@ -217,6 +213,9 @@ int main(int argc, char** argv) {
                      CommentPath().c_str());
         return 1;
     }
+    ChatCounter counter;
+    ReadCommentFile(CommentPath(), counter);
+    g_chats = counter.chats;
     InstallFontAliases();
     ReportMemory();
     RatioReporter reporter;

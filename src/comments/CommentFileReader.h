@@ -38,9 +38,10 @@ enum class CommentFileResult {
 };
 
 // Parses pieces of one document in order. The encoding comes from the byte-order mark or the
-// XML declaration (UTF-8 by default; UTF-16, ISO-8859-1, US-ASCII and single-byte character
-// sets iconv knows). References to entities declared in the document are resolved in attribute
-// values, within expat's amplification limit, and dropped from text, so text can never blow up.
+// XML declaration: UTF-8 by default; UTF-16, ISO-8859-1 and US-ASCII by expat itself; other
+// character sets through iconv (see CommentFileEncoding.h). References to entities declared in the
+// document are resolved in attribute values, within expat's amplification limit, and dropped from
+// text, so text can never blow up.
 class CommentXmlReader {
   public:
     explicit CommentXmlReader(CommentFileHandler& handler);

@@ -163,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "cannot read {dir}/none.xml: no such file"},
         FailureCase{"NotXmlName", "{dir}/bad.txt 640 360 0", 2, "COMMENTS must end in .xml"},
         FailureCase{"BadWidth", "{dir}/good.xml 0 360 0", 2, "WIDTH must be a positive integer"},
-        FailureCase{"BadTime", "{dir}/good.xml 640 360 -1", 2, "MS must be a non-negative integer"},
+        FailureCase{"BadTime", "{dir}/good.xml 640 360 -1", 2,
+                    "MS must be an integer from 0 to 2147483647"},
         FailureCase{"TooFewArguments", "{dir}/good.xml 640", 2, "expected 4 arguments"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 

@@ -72,8 +72,10 @@ int main(int argc, char** argv) {
     if (!ParseInteger(positional[2].c_str(), 1, INT32_MAX, height)) {
         return UsageError("HEIGHT must be a positive integer");
     }
-    if (!ParseInteger(positional[3].c_str(), 0, INT64_MAX - kPassIntervalMs, ms)) {
-        return UsageError("MS must be a non-negative integer");
+    // Comment times are 32-bit: later than that nothing is shown, and the passes up to it
+    // already take a while.
+    if (!ParseInteger(positional[3].c_str(), 0, INT32_MAX, ms)) {
+        return UsageError("MS must be an integer from 0 to 2147483647");
     }
     // The player finds the file from the video's path; for the file itself to be the one
     // found, it must be its own sidecar: an existing file whose name ends in ".xml".
