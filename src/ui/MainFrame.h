@@ -85,6 +85,7 @@ class MainFrame : public wxFrame, private PanelOwner {
     const wxString& GetVideoPath() const { return m_path; }
     // Both playback threads exist (between a play and the next pause or stop).
     bool ThreadsRunning() const { return m_movieThread && m_statusThread; }
+    std::int64_t GetSyncPosition() const { return m_syncPosition; }
     MovieThread* GetMovieThread() const { return m_movieThread; }
     StatusThread* GetStatusThread() const { return m_statusThread; }
 

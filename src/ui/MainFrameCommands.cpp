@@ -104,9 +104,10 @@ bool MainFrame::OpenStopped(const wxString& extension, double& commentFactor) {
         ShowMessage(kLoadFailed);
         return false;
     }
-    // The best size is cached by the library; after a load it must be the new video's.
-    m_media->InvalidateBestSize();
-    const wxSize video = m_media->GetBestSize();
+    // The video's own size. The control's best size would be the same but never less than the
+    // control's creation size (100 x 100), which would enlarge a small or empty video.
+    MediaBackendCommonBase* backend = m_media->GetBackend();
+    const wxSize video = backend ? backend->GetVideoSize() : wxSize(0, 0);
 
     wxSize picture;
     if (commentFactor > 0) {
@@ -130,9 +131,7 @@ bool MainFrame::OpenStopped(const wxString& extension, double& commentFactor) {
     }
 
     m_panel->SetDrawSize(m_mediaWidth, m_mediaHeight);
-    if (MediaBackendCommonBase* backend = m_media->GetBackend()) {
-        backend->SetDrawSize(m_mediaWidth, m_mediaHeight);
-    }
+    if (backend) backend->SetDrawSize(m_mediaWidth, m_mediaHeight);
     m_engine.LoadComments(m_mediaWidth, m_mediaHeight, std::string(m_path.fn_str()), commentFactor,
                           m_messages);
     return true;
