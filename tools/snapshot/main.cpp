@@ -1,8 +1,8 @@
 // telvo-snapshot: opens a video with the player's own backend and the comment file the player
-// would find beside it, goes to a time as the player's seek does (to the whole second below it
-// for flv/mp4, to the frame for swf), places the comments as playback would (a pass every 16 ms
-// from 0) and writes the picture with the comments due at the position reached as a PNG. No
-// window is shown.
+// would find beside it (filtered by the NG word file of the player in this program's folder), goes
+// to a time as the player's seek does (to the whole second below it for flv/mp4, to the frame for
+// swf), places the comments as playback would (a pass every 16 ms from 0) and writes the picture
+// with the comments due at the position reached as a PNG. No window is shown.
 //   telvo-snapshot VIDEO SECONDS OUT.png [--scale F]
 
 #include <cairo.h>
@@ -24,6 +24,7 @@
 #include "media/MediaBackendCommonBase.h"
 #include "platform/Fonts.h"
 #include "platform/MessagePresenter.h"
+#include "platform/ProgramFolder.h"
 
 namespace {
 
@@ -63,6 +64,12 @@ bool ParseNumber(const char* text, double low, double high, double& out) {
 bool IsRegularFile(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The player's NG word file, so the picture hides what the player beside us would hide.
+void LoadPlayerNgWords(CommentEngine& engine) {
+    const std::string path = ProgramFolder() + "/NGword.ini";
+    if (IsRegularFile(path)) engine.NgLists().Load(path);
 }
 
 struct Arguments {
@@ -114,6 +121,7 @@ std::string WriteSnapshot(MediaBackendCommonBase& backend, const Arguments& args
     backend.SetDrawSize(pictureWidth, pictureHeight);
 
     CommentEngine engine;
+    LoadPlayerNgWords(engine);
     MessageRecorder messages;
     engine.LoadComments(pictureWidth, pictureHeight, args.video, args.scale, messages);
     for (const std::string& message : messages.Messages()) {

@@ -1,0 +1,26 @@
+#include "E2eDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include "PrivateXServer.h"
+
+namespace {
+
+class XServerEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override { m_display = m_server.Start(); }
+    const std::string& Display() const { return m_display; }
+
+  private:
+    PrivateXServer m_server;
+    std::string m_display;
+};
+
+XServerEnvironment* const kXServer =
+    static_cast<XServerEnvironment*>(::testing::AddGlobalTestEnvironment(new XServerEnvironment));
+
+}  // namespace
+
+const std::string& E2eDisplay() {
+    return kXServer->Display();
+}

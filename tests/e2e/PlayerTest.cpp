@@ -1,0 +1,300 @@
+// The real telvo binary started as a user starts it, on a private Xvfb, looked at and handled
+// the way a person and a window manager would: screenshots, titles, moving and closing the
+// window. Each test has its own copy of the program, settings, HOME and handoff socket, and
+// kills its players at the end.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "E2eDisplay.h"
+#include "E2eProcess.h"
+#include "PlayerSandbox.h"
+#include "XScreen.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The demo videos: 640x360, 30 s, ffmpeg's testsrc2 pattern with comments from demo.xml.
+constexpr int kVideoWidth = 640;
+constexpr int kVideoHeight = 360;
+// Long enough for a slow, busy CI machine; each wait ends as soon as its condition holds.
+constexpr auto kStartLimit = 30s;
+constexpr auto kExitLimit = 15s;
+
+bool StartsWith(const std::string& text, const std::string& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+// The group "Player" of an ini file, key by key.
+std::map<std::string, std::string> PlayerKeys(const std::string& path) {
+    std::map<std::string, std::string> keys;
+    std::ifstream in(path);
+    std::string line;
+    bool inPlayer = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '[') {
+            inPlayer = line == "[Player]";
+        } else if (inPlayer && line.find('=') != std::string::npos) {
+            keys[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+        }
+    }
+    return keys;
+}
+
+class PlayerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(E2eDisplay().empty()) << "cannot start Xvfb for the player";
+        m_sandbox = std::make_unique<PlayerSandbox>(E2eDisplay());
+        ASSERT_EQ(m_sandbox->Problem(), "");
+        m_screen = std::make_unique<XScreen>(E2eDisplay());
+        ASSERT_TRUE(m_screen->IsOpen());
+    }
+
+    std::unique_ptr<E2eProcess> StartPlayer(const std::vector<std::string>& arguments) {
+        auto player = std::make_unique<E2eProcess>();
+        EXPECT_TRUE(player->Start(m_sandbox->Player(arguments))) << player->Problem();
+        return player;
+    }
+
+    // Runs a later start to its end; its exit status, -1 when it did not end in time.
+    int RunLaterStart(const std::vector<std::string>& arguments, const std::string& folder = {}) {
+        const ProgramRun run = RunProgram(m_sandbox->Player(arguments, folder), kExitLimit);
+        EXPECT_EQ(run.errorOutput.find("telvo:"), std::string::npos) << run.errorOutput;
+        return run.status;
+    }
+
+    std::vector<ShownWindow> MainWindows() {
+        std::vector<ShownWindow> windows;
+        for (const ShownWindow& window : m_screen->ShownWindows()) {
+            if (!window.dialog && StartsWith(window.title, "telvo")) windows.push_back(window);
+        }
+        return windows;
+    }
+
+    std::optional<ShownWindow> MainWindow() {
+        const std::vector<ShownWindow> windows = MainWindows();
+        if (windows.size() != 1) return std::nullopt;
+        return windows.front();
+    }
+
+    std::optional<ShownWindow> MessageBox() {
+        for (const ShownWindow& window : m_screen->ShownWindows()) {
+            if (window.dialog && window.title == "telvo") return window;
+        }
+        return std::nullopt;
+    }
+
+    bool WaitForTitle(const std::string& title, std::chrono::milliseconds limit) {
+        return WaitUntil(
+            [&] {
+                const auto window = MainWindow();
+                return window && window->title == title;
+            },
+            limit);
+    }
+
+    std::string TitleNow() {
+        const auto window = MainWindow();
+        return window ? window->title : "(no single main window)";
+    }
+
+    // Asks the window to close as its close box would, and waits for the player to end.
+    void CloseAndExpectCleanExit(E2eProcess& player) {
+        const auto window = MainWindow();
+        ASSERT_TRUE(window);
+        m_screen->AskToClose(window->id);
+        int status = -1;
+        ASSERT_TRUE(player.WaitForExit(kExitLimit, &status)) << "the player did not close";
+        EXPECT_EQ(status, 0) << player.ErrorOutput();
+    }
+
+    std::unique_ptr<PlayerSandbox> m_sandbox;
+    std::unique_ptr<XScreen> m_screen;
+};
+
+struct DemoVideoCase {
+    const char* name;
+    const char* file;
+    const char* title;  // "telvo" and the name without folder and extension
+};
+
+void PrintTo(const DemoVideoCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PlayerPlaysTest : public PlayerTest, public ::testing::WithParamInterface<DemoVideoCase> {};
+
+TEST_P(PlayerPlaysTest, VideoWithCommentsMovingRightToLeft) {
+    const std::string video = DemoMedia(GetParam().file);
+    ASSERT_FALSE(video.empty());
+    auto player = StartPlayer({video});
+    ASSERT_TRUE(WaitForTitle(GetParam().title, kStartLimit)) << "title: " << TitleNow() << "\n"
+                                                             << player->ErrorOutput();
+    const ShownWindow window = *MainWindow();
+    EXPECT_EQ(window.width, kVideoWidth);
+    EXPECT_GT(window.height, kVideoHeight);  // the picture, then the control bar
+
+    const PixelRect picture{0, 0, kVideoWidth, kVideoHeight};
+    // The demo's comments start within the first second and never stop for long.
+    RgbPicture before;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            before = m_screen->Grab(window.id);
+            return CountPixels(before, picture, IsPureWhite) > 300;
+        },
+        10s))
+        << "no comment text in the picture";
+    std::this_thread::sleep_for(250ms);
+    const RgbPicture after = m_screen->Grab(window.id);
+
+    // The video: testsrc2's bars, gradients and noise give hundreds of colours.
+    EXPECT_GT(DistinctColours(before, picture), 300);
+    EXPECT_GT(DistinctColours(after, picture), 300);
+    // Comment text: pure white, which the demo video never has.
+    EXPECT_GT(CountPixels(after, picture, IsPureWhite), 300);
+    // Between the shots the white that went is found again further left.
+    const Shift shift = BestHorizontalShift(before, after, picture, IsPureWhite, 200);
+    EXPECT_LT(shift.dx, 0);
+    EXPECT_GT(shift.overlap, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoVideos, PlayerPlaysTest,
+                         ::testing::Values(DemoVideoCase{"mp4_h264", "demo.mp4", "telvo demo"},
+                                           DemoVideoCase{"flv_h264", "demo.flv", "telvo demo"},
+                                           DemoVideoCase{"flv_flv1", "demo-flv1.flv",
+                                                         "telvo demo-flv1"}),
+                         [](const ::testing::TestParamInfo<DemoVideoCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(PlayerTest, LaterStartHandsItsFileToThePlayerAndEnds) {
+    const std::string video = DemoMedia("demo.mp4");
+    ASSERT_FALSE(video.empty());
+    // The same video under another name, next to where the later start runs.
+    std::filesystem::create_symlink(video, m_sandbox->FilesFolder() + "/other.mp4");
+    auto player = StartPlayer({video});
+    ASSERT_TRUE(WaitForTitle("telvo demo", kStartLimit)) << "title: " << TitleNow();
+
+    // Without an argument a later start ends at once and the player is not disturbed.
+    EXPECT_EQ(RunLaterStart({}), 0);
+    EXPECT_EQ(TitleNow(), "telvo demo");
+
+    // A relative name, as typed in a terminal: the player opens it from the later start's
+    // working folder, not its own.
+    EXPECT_EQ(RunLaterStart({"other.mp4", "ignored.flv"}, m_sandbox->FilesFolder()), 0);
+    EXPECT_TRUE(WaitForTitle("telvo other", 10s)) << "title: " << TitleNow();
+    // One player, one window: the later starts never showed one of their own.
+    EXPECT_EQ(MainWindows().size(), 1u);
+    EXPECT_FALSE(MessageBox());
+    EXPECT_TRUE(player->IsRunning());
+}
+
+struct UnplayableCase {
+    const char* name;
+    const char* file;
+    const char* contents;  // null: the file does not exist
+};
+
+void PrintTo(const UnplayableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PlayerRefusesTest : public PlayerTest,
+                          public ::testing::WithParamInterface<UnplayableCase> {};
+
+TEST_P(PlayerRefusesTest, FileItCannotPlayBringsAMessage) {
+    const std::string path = m_sandbox->FilesFolder() + "/" + GetParam().file;
+    if (GetParam().contents) std::ofstream(path) << GetParam().contents;
+    auto player = StartPlayer({path});
+    EXPECT_TRUE(WaitUntil([&] { return MessageBox().has_value(); }, kStartLimit))
+        << player->ErrorOutput();
+    // The window is there, and plays nothing.
+    EXPECT_EQ(TitleNow(), "telvo");
+    EXPECT_TRUE(player->IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlayerRefusesTest,
+                         ::testing::Values(UnplayableCase{"missing", "missing.mp4", nullptr},
+                                           UnplayableCase{"not_a_video", "garbled.mp4",
+                                                          "this is no video at all\n"}),
+                         [](const ::testing::TestParamInfo<UnplayableCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(PlayerTest, CloseSavesSettingsThatTheNextStartRestores) {
+    const std::string video = DemoMedia("demo.mp4");
+    ASSERT_FALSE(video.empty());
+    std::ofstream(m_sandbox->SettingsFile()) << "[Player]\n"
+                                                "Volume=55000\n"
+                                                "WinSizePer=150\n"
+                                                "telvo-x=120\n"
+                                                "telvo-y=90\n"
+                                                "CommentShadowSize=0\n";
+    auto player = StartPlayer({video});
+    ASSERT_TRUE(WaitForTitle("telvo demo", kStartLimit)) << "title: " << TitleNow();
+    ShownWindow window = *MainWindow();
+    EXPECT_EQ(window.x, 120);
+    EXPECT_EQ(window.y, 90);
+    // Size 1.5: the picture is 960x540 and the window grows to hold it.
+    EXPECT_EQ(window.width, kVideoWidth * 3 / 2);
+    EXPECT_GT(window.height, kVideoHeight * 3 / 2);
+    const PixelRect rightHalf{kVideoWidth, 0, kVideoWidth / 2, kVideoHeight * 3 / 2};
+    EXPECT_TRUE(
+        WaitUntil([&] { return DistinctColours(m_screen->Grab(window.id), rightHalf) > 100; }, 10s))
+        << "the right half of the 1.5x picture shows no video";
+
+    // The user drags the window elsewhere, then closes it.
+    m_screen->Move(window.id, 200, 150);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto moved = MainWindow();
+            return moved && moved->x == 200 && moved->y == 150;
+        },
+        5s));
+    CloseAndExpectCleanExit(*player);
+
+    std::map<std::string, std::string> keys = PlayerKeys(m_sandbox->SettingsFile());
+    EXPECT_EQ(keys["Volume"], "55000");
+    EXPECT_EQ(keys["WinSizePer"], "150");
+    EXPECT_EQ(keys["telvo-x"], "200");
+    EXPECT_EQ(keys["telvo-y"], "150");
+    EXPECT_EQ(keys["CommentShadowSize"], "0");
+
+    // The next start, without a file, comes up where the last one was left.
+    auto next = StartPlayer({});
+    ASSERT_TRUE(WaitUntil([&] { return MainWindow().has_value(); }, kStartLimit));
+    window = *MainWindow();
+    EXPECT_EQ(window.x, 200);
+    EXPECT_EQ(window.y, 150);
+    CloseAndExpectCleanExit(*next);
+    keys = PlayerKeys(m_sandbox->SettingsFile());
+    EXPECT_EQ(keys["Volume"], "55000");
+    EXPECT_EQ(keys["WinSizePer"], "150");
+}
+
+TEST_F(PlayerTest, NegativeSizeStartsFullScreen) {
+    const std::string video = DemoMedia("demo.mp4");
+    ASSERT_FALSE(video.empty());
+    std::ofstream(m_sandbox->SettingsFile()) << "[Player]\nWinSizePer=-200\n";
+    auto player = StartPlayer({video});
+    ASSERT_TRUE(WaitForTitle("telvo demo", kStartLimit)) << "title: " << TitleNow();
+    const ShownWindow window = *MainWindow();
+    // The window covers the whole of the private Xvfb's 1920x1080 screen.
+    EXPECT_LE(window.x, 0);
+    EXPECT_LE(window.y, 0);
+    EXPECT_GE(window.x + window.width, 1920);
+    EXPECT_GE(window.y + window.height, 1080);
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// What a person sees on an X display and what a window manager would do to it: the top-level
+// windows that are shown with their titles and places, their pixels, moving them and asking
+// them to close. Xvfb has no window manager, so top-level windows are the root's children.
+// One thread.
+
+#include <string>
+#include <vector>
+
+#include "E2ePicture.h"
+
+struct ShownWindow {
+    unsigned long id = 0;  // the X window
+    std::string title;     // _NET_WM_NAME (UTF-8), else WM_NAME
+    bool dialog = false;   // _NET_WM_WINDOW_TYPE says dialog: a message box
+    int x = 0;             // on the screen
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class XScreen {
+  public:
+    explicit XScreen(const std::string& display);
+    ~XScreen();
+    XScreen(const XScreen&) = delete;
+    XScreen& operator=(const XScreen&) = delete;
+
+    bool IsOpen() const { return m_display != nullptr; }
+
+    // Top-level windows that are mapped and larger than 1x1 pixel, in stacking order (bottom
+    // first). Toolkits keep unmapped helper windows, which are left out.
+    std::vector<ShownWindow> ShownWindows();
+
+    // The window's pixels as the screen shows them now; empty when it cannot be read.
+    RgbPicture Grab(unsigned long window);
+
+    // What a window manager does when the user drags the window, or presses its close box.
+    void Move(unsigned long window, int x, int y);
+    void AskToClose(unsigned long window);
+
+  private:
+    std::string Title(unsigned long window);
+    bool IsDialog(unsigned long window);
+
+    struct _XDisplay* m_display = nullptr;
+};
