@@ -26,6 +26,8 @@ class PlayerSandbox {
     std::string SettingsFile() const { return m_programFolder + "/telvo.ini"; }
     // A folder for the test's own files (videos under other names, broken files).
     const std::string& FilesFolder() const { return m_filesFolder; }
+    // Where the sandbox's player listens for later starts.
+    std::string HandoffSocket() const { return m_runtimeFolder + "/telvo.sock"; }
 
     // The command that starts the sandbox's player with these arguments, from workingFolder
     // (empty: the files folder).

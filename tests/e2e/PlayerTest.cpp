@@ -3,9 +3,14 @@
 // window. Each test has its own copy of the program, settings, HOME and handoff socket, and
 // kills its players at the end.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +24,7 @@
 #include "E2eProcess.h"
 #include "PlayerSandbox.h"
 #include "XScreen.h"
+#include "platform/InstanceWire.h"
 
 using namespace std::chrono_literals;
 
@@ -198,6 +204,67 @@ TEST_F(PlayerTest, LaterStartHandsItsFileToThePlayerAndEnds) {
     EXPECT_EQ(MainWindows().size(), 1u);
     EXPECT_FALSE(MessageBox());
     EXPECT_TRUE(player->IsRunning());
+}
+
+// Connects to the player's handoff socket as a later start would and sends raw bytes; returns
+// once the player has closed the connection or `limit` has passed, with what it answered.
+std::string SendRawHandoff(const std::string& socketPath, const std::string& bytes,
+                           std::chrono::milliseconds limit) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    std::string answer;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        if (!bytes.empty()) send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        const timeval wait{static_cast<time_t>(limit.count() / 1000),
+                           static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char buffer[16];
+        ssize_t got;
+        while ((got = recv(fd, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, got);
+    }
+    close(fd);
+    return answer;
+}
+
+// The length prefix of a handoff message: four bytes, most significant first.
+std::string LengthPrefix(std::uint32_t length) {
+    return {static_cast<char>(length >> 24), static_cast<char>(length >> 16),
+            static_cast<char>(length >> 8), static_cast<char>(length)};
+}
+
+TEST_F(PlayerTest, BadHandoffMessagesAreDroppedAndThePlayerPlaysOn) {
+    const std::string video = DemoMedia("demo.mp4");
+    ASSERT_FALSE(video.empty());
+    auto player = StartPlayer({video});
+    ASSERT_TRUE(WaitForTitle("telvo demo", kStartLimit)) << "title: " << TitleNow();
+    ASSERT_TRUE(
+        WaitUntil([&] { return access(m_sandbox->HandoffSocket().c_str(), F_OK) == 0; }, 5s));
+
+    const std::string missing = m_sandbox->FilesFolder() + "/missing.mp4";
+    const std::string messages[] = {
+        LengthPrefix(5000) + std::string(5000, 'a'),  // over the 4096-byte bound
+        LengthPrefix(0xFFFFFFFF),                     // a count nobody can send
+        LengthPrefix(6) + "/v/\xff\xfe\xfd",          // not UTF-8
+        LengthPrefix(40) + missing.substr(0, 10),     // ends before its count
+        "",                                           // connects, sends nothing
+        LengthPrefix(missing.size()) + missing.substr(0, 3) + '\0' + missing.substr(4),
+    };
+    for (const std::string& message : messages) {
+        // No answer: the player answers only a path it handled.
+        EXPECT_EQ(SendRawHandoff(m_sandbox->HandoffSocket(), message, 4s), "");
+    }
+    EXPECT_TRUE(player->IsRunning());
+    EXPECT_FALSE(MessageBox()) << "a dropped message reached the play command";
+    EXPECT_EQ(TitleNow(), "telvo demo");
+
+    // A well-formed one still gets through.
+    std::filesystem::create_symlink(video, m_sandbox->FilesFolder() + "/after.mp4");
+    const std::string good = m_sandbox->FilesFolder() + "/after.mp4";
+    EXPECT_EQ(SendRawHandoff(m_sandbox->HandoffSocket(), LengthPrefix(good.size()) + good, 10s),
+              std::string(1, static_cast<char>(kHandoffHandled)));
+    EXPECT_TRUE(WaitForTitle("telvo after", 10s)) << "title: " << TitleNow();
 }
 
 struct UnplayableCase {
