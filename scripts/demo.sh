@@ -5,8 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 BUILD_DIR=build bash scripts/build.sh
 bash tools/make-demo.sh build/media
-if [ -x build/telvo ]; then
-  exec build/telvo build/media/demo.mp4
-fi
-# Until the window exists, show what the comment engine makes of the demo at 10 s.
-exec build/telvo-layout build/media/demo.xml 640 360 10000
+# The demo's NG list beside the player, so its NG users and words are hidden (about 17-19 s).
+cp build/media/NGword.ini build/NGword.ini
+exec build/telvo build/media/demo.mp4
