@@ -8,6 +8,7 @@
 
 #include <cairo.h>
 
+#include <cstring>
 #include <vector>
 
 #include "CommentStream.h"
@@ -46,19 +47,32 @@ template <typename Pass>
 void RunPasses(benchmark::State& state, Pass pass) {
     CommentEngine engine;
     LoadVisibleComments(engine, state.range(0) / 10.0);
+    // The video frame, copied into the picture before each pass as the panel's frame copy does
+    // (not timed), so the pass finds the picture in the caches as it would in the player.
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(kWidth) * kHeight);
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        frame[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    }
     cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(picture));
+    const int stride = cairo_image_surface_get_stride(picture) / 4;
     cairo_t* cr = cairo_create(picture);
-    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-    cairo_paint(cr);
     std::int64_t step = 0;
     int drawn = 0;
     engine.PlaceVisibleComments(kFirstT, [&drawn](Comment&) { ++drawn; });
     engine.Rewind();
     for (auto _ : state) {
+        state.PauseTiming();
+        cairo_surface_flush(picture);
+        for (int y = 0; y < kHeight; ++y) {
+            std::memcpy(pixels + static_cast<std::ptrdiff_t>(y) * stride,
+                        frame.data() + static_cast<std::ptrdiff_t>(y) * kWidth, kWidth * 4);
+        }
+        cairo_surface_mark_dirty(picture);
+        state.ResumeTiming();
         pass(engine, kFirstT + step, cr);
         step = (step + 1) % kWindow;
     }
-    cairo_surface_flush(picture);
     state.counters["comments"] = drawn;
     cairo_destroy(cr);
     cairo_surface_destroy(picture);

@@ -29,19 +29,12 @@ inline __m128i BlendFour(__m128i dst, __m128i src) {
 }  // namespace
 
 void BlendOver(std::uint32_t* dst, const std::uint32_t* src, int count) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    // No shortcut for transparent or opaque blocks: glyph edges mix them so finely that the
+    // branches cost more than the blend they save.
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i alphas = _mm_and_si128(s, alphaMask);
-        // Glyph gaps are skipped and glyph interiors copied; only the edges are blended.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF) continue;
         __m128i* out = reinterpret_cast<__m128i*>(dst + i);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xFFFF) {
-            _mm_storeu_si128(out, s);
-            continue;
-        }
         _mm_storeu_si128(out, BlendFour(_mm_loadu_si128(out), s));
     }
     for (; i < count; ++i) dst[i] = BlendOverPixel(dst[i], src[i]);
