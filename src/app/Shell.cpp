@@ -1,11 +1,11 @@
 #include "app/Shell.h"
 
 #include <gst/gst.h>
+#include <wx/log.h>
 
 #include <cstdio>
 #include <utility>
 
-#include "app/ShellStartRole.h"
 #include "app/ShellWindow.h"
 #include "platform/Fonts.h"
 #include "platform/InstanceFolder.h"
@@ -35,17 +35,26 @@ Shell::Shell(std::vector<std::string> arguments, ShellOutcome& outcome)
 
 Shell::~Shell() = default;
 
+bool Shell::Initialize(int& argc, wxChar** argv) {
+    m_start = DecideStartRole(DefaultInstanceFolder());
+    if (m_start.role == StartRole::HandOver) return HandOverAndEnd();
+    // Before the toolkit or anything else lays out text, so that the comment face resolves to
+    // the Japanese gothic.
+    InstallFontAliases();
+    // Until the toolkit is up, its messages (its own failure without a display included) go to
+    // stderr: a message box would need the display that may be missing.
+    wxLog* guiLog = wxLog::SetActiveTarget(new wxLogStderr);
+    const bool started = wxApp::Initialize(argc, argv);
+    delete wxLog::SetActiveTarget(guiLog);
+    return started;
+}
+
 bool Shell::OnInit() {
     // The library's own command-line parsing (wxApp::OnInit) is left out on purpose: there are
     // no options, and a file name may look like one.
-    StartDecision decision = DecideStartRole(DefaultInstanceFolder());
-    if (decision.role == StartRole::HandOver) return HandOverAndEnd();
-    if (decision.role == StartRole::PlayerAlone) {
-        SayOnStderr(decision.why + "; later starts will open windows of their own");
+    if (m_start.role == StartRole::PlayerAlone) {
+        SayOnStderr(m_start.why + "; later starts will open windows of their own");
     }
-
-    // Before anything lays out text, so the comment face resolves to the Japanese gothic.
-    InstallFontAliases();
     gst_init(nullptr, nullptr);
 
     auto* frame = new MainFrame("telvo");
@@ -54,7 +63,7 @@ bool Shell::OnInit() {
     ShowStartupWindow(*this, *frame, settings.windowX, settings.windowY, settings.scale);
     // Listening only once the window exists: a start before that finds no player and ends, as
     // it would while this one is still coming up.
-    if (decision.role == StartRole::Player) ListenForLaterStarts(std::move(decision.lock));
+    if (m_start.role == StartRole::Player) ListenForLaterStarts(std::move(m_start.lock));
 
     if (!m_arguments.empty()) {
         frame->SetVideoPath(FileSystemName(m_arguments.front()));

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/ShellGuiCall.h"
+#include "app/ShellStartRole.h"
 
-class InstanceLock;
 class InstanceServer;
 class MainFrame;
 
@@ -32,7 +32,10 @@ class Shell : public wxApp {
     Shell(std::vector<std::string> arguments, ShellOutcome& outcome);
     ~Shell() override;
 
-    // False ends the process at once: this start handed its file over (or had none to hand).
+    // Decides the start's role before the toolkit starts, so a start that only hands its file
+    // over needs no display; false (the process ends) for such a start.
+    bool Initialize(int& argc, wxChar** argv) override;
+    // The player's start-up: window, handoff server, the command-line file.
     bool OnInit() override;
     // Stops taking handed-over files, then lets later starts become the player. Returns 0.
     int OnExit() override;
@@ -45,6 +48,7 @@ class Shell : public wxApp {
 
     std::vector<std::string> m_arguments;
     ShellOutcome& m_outcome;
+    StartDecision m_start;  // holds the player lock from Initialize until the server takes it
     wxWeakRef<MainFrame> m_frame;  // empties itself when the window is destroyed
     ShellGuiCall m_guiCall;
     std::unique_ptr<InstanceServer> m_server;

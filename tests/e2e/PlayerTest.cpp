@@ -74,8 +74,11 @@ class PlayerTest : public ::testing::Test {
     }
 
     // Runs a later start to its end; its exit status, -1 when it did not end in time.
-    int RunLaterStart(const std::vector<std::string>& arguments, const std::string& folder = {}) {
-        const ProgramRun run = RunProgram(m_sandbox->Player(arguments, folder), kExitLimit);
+    int RunLaterStart(const std::vector<std::string>& arguments, const std::string& folder = {},
+                      bool withDisplay = true) {
+        ProgramCommand command = m_sandbox->Player(arguments, folder);
+        if (!withDisplay) command.environment["DISPLAY"] = "";
+        const ProgramRun run = RunProgram(command, kExitLimit);
         EXPECT_EQ(run.errorOutput.find("telvo:"), std::string::npos) << run.errorOutput;
         return run.status;
     }
@@ -200,6 +203,9 @@ TEST_F(PlayerTest, LaterStartHandsItsFileToThePlayerAndEnds) {
     // working folder, not its own.
     EXPECT_EQ(RunLaterStart({"other.mp4", "ignored.flv"}, m_sandbox->FilesFolder()), 0);
     EXPECT_TRUE(WaitForTitle("telvo other", 10s)) << "title: " << TitleNow();
+    // A start that only hands its file over needs no display (a terminal without one).
+    EXPECT_EQ(RunLaterStart({DemoMedia("demo-flv1.flv")}, {}, false), 0);
+    EXPECT_TRUE(WaitForTitle("telvo demo-flv1", 10s)) << "title: " << TitleNow();
     // One player, one window: the later starts never showed one of their own.
     EXPECT_EQ(MainWindows().size(), 1u);
     EXPECT_FALSE(MessageBox());
