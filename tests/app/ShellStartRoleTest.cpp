@@ -57,6 +57,10 @@ std::string RelativeFolder(const std::string&) {
     return "relative/run";
 }
 
+void PrintTo(const RoleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ShellStartRoleTest : public ::testing::TestWithParam<RoleCase> {};
 
 TEST_P(ShellStartRoleTest, LockDecidesTheRole) {
@@ -125,6 +129,10 @@ struct HandOverCase {
     HandOverOutcome expected;
     std::vector<std::string> received;  // "@cwd/" stands for the test's working folder
 };
+
+void PrintTo(const HandOverCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ShellHandOverTest : public ::testing::TestWithParam<HandOverCase> {};
 
