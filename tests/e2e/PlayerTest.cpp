@@ -336,6 +336,8 @@ TEST_F(PlayerTest, CloseSavesSettingsThatTheNextStartRestores) {
         },
         5s));
     CloseAndExpectCleanExit(*player);
+    // A clean end takes its handoff socket away with it.
+    EXPECT_NE(access(m_sandbox->HandoffSocket().c_str(), F_OK), 0);
 
     std::map<std::string, std::string> keys = PlayerKeys(m_sandbox->SettingsFile());
     EXPECT_EQ(keys["Volume"], "55000");
