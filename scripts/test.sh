@@ -13,7 +13,7 @@ export TELVO_AUDIO_SINK=${TELVO_AUDIO_SINK:-fakesink}
 
 echo "== sanitizer leg: headless core with -fsanitize=address,undefined"
 BUILD_DIR=build-asan bash scripts/build.sh -DTELVO_GUI=OFF -DTELVO_SANITIZE=ON -DTELVO_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=print_suppressions=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j 2
 
 echo "== full suite"
