@@ -1,0 +1,369 @@
+// The whole player playing the 1080p30 demo with its comment bursts (about 200 comments on the
+// picture at ~9 s and ~22 s; the comment limit is set to 200), on an X server of its own:
+//   bench/bench_ui_playback      (needs Xvfb, the demo media: tools/make-demo.sh <build>/media)
+//
+//   Play/telvo        the real window, play command and playback threads, 29 s of playback:
+//                     paints/s (frames composed and shown), process CPU s per wall s, and the X
+//                     server's CPU s per wall s (under Xvfb the server does the copying)
+//   Play/telvo_timed  the same, each paint timed whole: from the frame clock's before-paint to
+//                     its after-paint with the X server done (gdk_display_sync). late = share of
+//                     paints over 16 ms. The sync itself costs a little, so CPU is taken from
+//                     the first run.
+//   Play/mpv          the same file and comments (written as ASS subtitles, scrolling with
+//                     \move) in mpv with its software X11 output, when mpv is installed.
+// Compare the runs with each other: they share the machine, the server and the file.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <gdk/gdk.h>
+#include <gst/gst.h>
+#include <gtk/gtk.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "comments/CommentColour.h"
+#include "engine/CommentEngine.h"
+#include "media/MediaCtrl.h"
+#include "platform/Fonts.h"
+#include "platform/MessagePresenter.h"
+#include "ui/MainFrame.h"
+
+namespace {
+
+const std::string kMedia = std::string(TELVO_BINARY_DIR) + "/media/";
+const std::string kVideo = kMedia + "demo-1080p.mp4";
+constexpr double kPlaySeconds = 29.0;  // the demo is 30 s; stop before its end click
+constexpr int kCommentLimit = 200;
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds used so far by another process (utime + stime from /proc).
+double OtherProcessCpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return double(utime + stime) / sysconf(_SC_CLK_TCK);
+}
+
+// An X server for this program alone, with room for a 1080p picture and the control bar.
+class OwnXServer {
+  public:
+    bool Start() {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(fds[0]);
+            const int devnull = open("/dev/null", O_RDWR);
+            dup2(devnull, STDOUT_FILENO);
+            dup2(devnull, STDERR_FILENO);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2048x1280x24",
+                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd ready{fds[0], POLLIN, 0};
+        char c;
+        while (poll(&ready, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return false;
+        m_display = ":" + number;
+        setenv("DISPLAY", m_display.c_str(), 1);
+        return true;
+    }
+    ~OwnXServer() {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    pid_t Pid() const { return m_pid; }
+
+  private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+OwnXServer g_server;  // benchmark functions take no context of their own
+
+// Whole paints: the frame clock's cycle, with the server done, for cycles in which the panel drew.
+struct PaintTimer {
+    Panel* panel = nullptr;
+    Clock::time_point start;
+    long drawnAtStart = 0;
+    std::vector<double> ms;
+
+    static void BeforePaint(GdkFrameClock*, gpointer self) {
+        auto* timer = static_cast<PaintTimer*>(self);
+        timer->start = Clock::now();
+        timer->drawnAtStart = timer->panel->FramesDrawn();
+    }
+    static void AfterPaint(GdkFrameClock*, gpointer self) {
+        auto* timer = static_cast<PaintTimer*>(self);
+        if (timer->panel->FramesDrawn() == timer->drawnAtStart) return;
+        gdk_display_sync(gdk_display_get_default());
+        timer->ms.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - timer->start).count());
+    }
+};
+
+struct PlayResult {
+    double wall = 0;
+    double cpu = 0;
+    double serverCpu = 0;
+    long paints = 0;
+    std::vector<double> paintMs;
+    bool ok = false;
+};
+
+// Runs the event loop for seconds (a real loop, so the GUI thread sleeps when it has nothing to
+// do).
+void RunEventLoop(double seconds) {
+    wxGUIEventLoop loop;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
+    timer.StartOnce(static_cast<int>(seconds * 1000));
+    loop.Run();
+}
+
+PlayResult PlayInTelvo(bool timePaints) {
+    PlayResult result;
+    MessageRecorder messages;
+    MainFrameSetup setup;
+    char folder[] = "/tmp/telvo-bench-XXXXXX";
+    if (!mkdtemp(folder)) return result;
+    setup.programFolder = folder;
+    setup.skinFolder = std::string(TELVO_SOURCE_DIR) + "/skin";
+    setup.messages = &messages;
+    auto* frame = new MainFrame("telvo", setup);
+    frame->Move(0, 0);
+    frame->Show();
+    RunEventLoop(0.5);
+
+    PaintTimer timer;
+    timer.panel = frame->GetPicturePanel();
+    GdkFrameClock* clock = gdk_window_get_frame_clock(gtk_widget_get_window(frame->GetHandle()));
+    if (timePaints) {
+        g_signal_connect(clock, "before-paint", G_CALLBACK(PaintTimer::BeforePaint), &timer);
+        g_signal_connect(clock, "after-paint", G_CALLBACK(PaintTimer::AfterPaint), &timer);
+    }
+
+    frame->GetEngine().SetLimit(kCommentLimit);
+    frame->SetVideoPath(wxString::FromUTF8(kVideo));
+    const double cpu0 = ProcessCpuSeconds();
+    const double server0 = OtherProcessCpuSeconds(g_server.Pid());
+    const long drawn0 = frame->GetPicturePanel()->FramesDrawn();
+    const auto start = Clock::now();
+    wxCommandEvent none;
+    frame->OnPlay(none);
+    result.ok = frame->GetActiveMedia()->GetState() == wxMEDIASTATE_PLAYING;
+    RunEventLoop(kPlaySeconds);
+    result.wall = Seconds(Clock::now() - start);
+    result.cpu = ProcessCpuSeconds() - cpu0;
+    result.serverCpu = OtherProcessCpuSeconds(g_server.Pid()) - server0;
+    result.paints = frame->GetPicturePanel()->FramesDrawn() - drawn0;
+    result.ok = result.ok && frame->GetActiveMedia()->GetState() == wxMEDIASTATE_PLAYING &&
+                messages.Messages().empty();
+
+    if (timePaints) g_signal_handlers_disconnect_by_data(clock, &timer);
+    result.paintMs = std::move(timer.ms);
+    frame->Destroy();
+    RunEventLoop(0.3);
+    std::remove((std::string(folder) + "/telvo.ini").c_str());
+    rmdir(folder);
+    return result;
+}
+
+void ReportPlay(benchmark::State& state, const PlayResult& r) {
+    if (!r.ok) state.SkipWithError("the demo did not play through (run tools/make-demo.sh)");
+    state.counters["paints_per_s"] = r.paints / r.wall;
+    state.counters["cpu_per_wall"] = r.cpu / r.wall;
+    state.counters["xserver_cpu_per_wall"] = r.serverCpu / r.wall;
+    if (!r.paintMs.empty()) {
+        std::vector<double> sorted = r.paintMs;
+        std::sort(sorted.begin(), sorted.end());
+        const long late =
+            std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 16.0; });
+        state.counters["late_share"] = double(late) / sorted.size();
+        state.counters["paint_ms_median"] = sorted[sorted.size() / 2];
+        state.counters["paint_ms_p99"] = sorted[sorted.size() * 99 / 100];
+        state.counters["paint_ms_max"] = sorted.back();
+    }
+}
+
+void PlayTelvo(benchmark::State& state) {
+    PlayResult result;
+    for (auto _ : state) result = PlayInTelvo(false);
+    ReportPlay(state, result);
+}
+
+void PlayTelvoTimed(benchmark::State& state) {
+    PlayResult result;
+    for (auto _ : state) result = PlayInTelvo(true);
+    ReportPlay(state, result);
+}
+
+// ---- The same comments as ASS subtitles for mpv ----
+
+std::string AssTime(std::int64_t ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d.%02d", int(ms / 3600000), int(ms / 60000 % 60),
+                  int(ms / 1000 % 60), int(ms % 1000 / 10));
+    return text;
+}
+
+std::string AssText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '{' || c == '}' || c == '\\') continue;
+        out += c == '\n' ? std::string("\\N") : std::string(1, c);
+    }
+    return out;
+}
+
+// Lays the comments out and places them as the player does for a 1920x1080 picture, then writes
+// each with its row, size and colour; scrolling ones move across the picture in their 3 s.
+bool WriteAssSubtitles(const std::string& path, int& mostVisible) {
+    CommentEngine engine;
+    MessageRecorder messages;
+    if (!engine.LoadComments(1920, 1080, kVideo, 3.0, messages)) return false;
+    engine.SetLimit(kCommentLimit);
+    mostVisible = 0;
+    for (std::int64_t t = 0; t < 30000; t += 16) {
+        int visible = 0;
+        engine.PlaceVisibleComments(t, [&](Comment&) { ++visible; });
+        mostVisible = std::max(mostVisible, visible);
+    }
+    std::ofstream out(path);
+    out << "[Script Info]\nScriptType: v4.00+\nPlayResX: 1920\nPlayResY: 1080\n"
+           "WrapStyle: 2\n\n[V4+ Styles]\n"
+           "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, "
+           "BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, "
+           "BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\n"
+           "Style: C,IPAPGothic,54,&H00FFFFFF,&H00FFFFFF,&H00000000,&H00000000,0,0,0,0,100,100,"
+           "0,0,1,0,1,7,0,0,0,1\n\n[Events]\n"
+           "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n";
+    for (const auto& [key, c] : engine.Comments()) {
+        if (c.row < 0) continue;  // never on the picture within the limit
+        char style[160];
+        const CommentColour& colour = c.colour ? *c.colour : engine.Colour(CommentColourId::White);
+        std::snprintf(style, sizeof style, "{\\fs%d\\c&H%02X%02X%02X&", c.height, colour.blue,
+                      colour.green, colour.red);
+        std::string place;
+        if (c.position == CommentPosition::Scroll) {
+            place = "\\move(1920," + std::to_string(c.row) + "," + std::to_string(-c.width) + "," +
+                    std::to_string(c.row) + ")}";
+        } else {
+            place = "\\pos(" + std::to_string(c.x) + "," + std::to_string(c.row) + ")}";
+        }
+        out << "Dialogue: 0," << AssTime(c.startMs) << "," << AssTime(c.endMs) << ",C,,0,0,0,,"
+            << style << place << AssText(c.text) << "\n";
+    }
+    return bool(out);
+}
+
+void PlayMpv(benchmark::State& state) {
+    const std::string subtitles = std::string(TELVO_BINARY_DIR) + "/bench/demo-1080p-comments.ass";
+    int mostVisible = 0;
+    if (!WriteAssSubtitles(subtitles, mostVisible)) {
+        state.SkipWithError("cannot lay out the demo comments");
+        return;
+    }
+    double wall = 0, cpu = 0, serverCpu = 0;
+    int status = -1;
+    for (auto _ : state) {
+        const double server0 = OtherProcessCpuSeconds(g_server.Pid());
+        const auto start = Clock::now();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int devnull = open("/dev/null", O_RDWR);
+            dup2(devnull, STDOUT_FILENO);
+            dup2(devnull, STDERR_FILENO);
+            const std::string end = "--end=" + std::to_string(kPlaySeconds);
+            const std::string sub = "--sub-file=" + subtitles;
+            execlp("mpv", "mpv", "--no-config", "--vo=x11", "--ao=null", "--hwdec=no",
+                   "--geometry=1920x1080+0+0", "--no-border", "--osc=no", "--really-quiet",
+                   sub.c_str(), end.c_str(), kVideo.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        wall = Seconds(Clock::now() - start);
+        cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        serverCpu = OtherProcessCpuSeconds(g_server.Pid()) - server0;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        state.SkipWithError("mpv is not installed or did not play the file");
+        return;
+    }
+    state.counters["cpu_per_wall"] = cpu / wall;
+    state.counters["xserver_cpu_per_wall"] = serverCpu / wall;
+    state.counters["comments_visible_max"] = mostVisible;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!g_server.Start()) {
+        std::fprintf(stderr, "bench_ui_playback: cannot start Xvfb\n");
+        return 1;
+    }
+    InstallFontAliases();
+    setenv("TELVO_AUDIO_SINK", "fakesink", 0);
+    gst_init(&argc, &argv);
+    wxApp::SetInstance(new wxApp());
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "bench_ui_playback: the GUI library did not start\n");
+        return 1;
+    }
+    if (access(kVideo.c_str(), R_OK) != 0) {
+        std::fprintf(stderr, "bench_ui_playback: no %s (run tools/make-demo.sh)\n", kVideo.c_str());
+        return 1;
+    }
+    for (auto* run : {benchmark::RegisterBenchmark("Play/telvo", PlayTelvo),
+                      benchmark::RegisterBenchmark("Play/telvo_timed", PlayTelvoTimed),
+                      benchmark::RegisterBenchmark("Play/mpv", PlayMpv)}) {
+        run->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}
