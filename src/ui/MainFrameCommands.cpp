@@ -92,6 +92,9 @@ wxEND_EVENT_TABLE()
 }
 
 bool MainFrame::OpenStopped(const wxString& extension, double& commentFactor) {
+    // Full screen asked for just before (at start-up) may not have reached the window yet; the
+    // picture takes the control's size, so that size must be the full-screen one.
+    if (commentFactor <= 0 && IsFullScreen()) WaitForFullScreenSize(true);
     const wxSize frame = GetSize();
     const wxSize control = m_media->GetSize();
     m_frameWidth = frame.x;
