@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/ToolArguments.h"
 #include "LayoutReport.h"
 #include "comments/CommentFileLocator.h"
 #include "engine/CommentEngine.h"
@@ -33,20 +34,6 @@ const char kUsage[] = "usage: telvo-layout COMMENTS.xml WIDTH HEIGHT MS [--ngwor
 int UsageError(const std::string& reason) {
     std::fprintf(stderr, "telvo-layout: %s\n%s", reason.c_str(), kUsage);
     return kExitUsage;
-}
-
-bool ParseInteger(const char* text, std::int64_t low, std::int64_t high, std::int64_t& out) {
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || value < low || value > high) return false;
-    out = value;
-    return true;
-}
-
-bool IsRegularFile(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace

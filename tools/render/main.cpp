@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/ToolArguments.h"
 #include "comments/CommentFileLocator.h"
 #include "engine/CommentEngine.h"
 #include "platform/Fonts.h"
@@ -43,32 +44,6 @@ int Failure(const std::string& reason) {
     return kExitFailure;
 }
 
-bool ParseInteger(const char* text, std::int64_t low, std::int64_t high, std::int64_t& out) {
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || value < low || value > high) return false;
-    out = value;
-    return true;
-}
-
-bool ParseScale(const char* text, double& out) {
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    if (errno != 0 || end == text || *end != '\0' || !std::isfinite(value) || value <= 0 ||
-        value > 100) {
-        return false;
-    }
-    out = value;
-    return true;
-}
-
-bool IsRegularFile(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 struct Arguments {
     std::string comments;
     int width = 0;
@@ -92,7 +67,7 @@ std::string ParseArguments(int argc, char** argv, Arguments& args) {
             if (arg == "--background") {
                 args.background = value;
             } else if (arg == "--scale") {
-                if (!ParseScale(value, args.scale)) {
+                if (!ParseNumber(value, 0, 100, args.scale) || args.scale <= 0) {
                     return "--scale must be a number above 0 and at most 100";
                 }
             } else if (ParseInteger(value, 0, 100000, limit)) {

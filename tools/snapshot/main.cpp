@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/ToolArguments.h"
 #include "SnapshotBackend.h"
 #include "engine/CommentEngine.h"
 #include "engine/FrameComposer.h"
@@ -47,23 +48,6 @@ int UsageError(const std::string& reason) {
 int Failure(const std::string& reason) {
     std::fprintf(stderr, "telvo-snapshot: %s\n", reason.c_str());
     return kExitFailure;
-}
-
-bool ParseNumber(const char* text, double low, double high, double& out) {
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    if (errno != 0 || end == text || *end != '\0' || !std::isfinite(value) || value < low ||
-        value > high) {
-        return false;
-    }
-    out = value;
-    return true;
-}
-
-bool IsRegularFile(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // The player's NG word file, so the picture hides what the player beside us would hide.
