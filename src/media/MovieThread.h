@@ -29,7 +29,7 @@ class PlaybackThread : public wxThread {
     explicit PlaybackThread(MediaCtrl& media);
 
     // GUI thread. Asks the loop to end at its next check; every wait of the thread gives way.
-    // Follow with Delete() or Wait(), then delete the object (it is joinable).
+    // Follow with Wait() (which joins), then delete the object (it is joinable).
     void RequestEnd();
 
     // GUI thread. Stops the loop at its top and returns when it stands there or has ended; gives

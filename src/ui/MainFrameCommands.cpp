@@ -217,11 +217,13 @@ namespace {
 
 // Asks a joinable playback thread to end, waits for it and deletes it. The threads never wait
 // for the GUI thread without giving way to an end request, so waiting here cannot deadlock.
+// Wait, not the library's Delete: Delete skips the join of a thread that has already left its
+// loop by itself, and the thread may then still be finishing inside the object deleted here.
 template <typename Thread>
 void EndThread(Thread*& thread) {
     if (!thread) return;
     thread->RequestEnd();
-    thread->Delete();
+    thread->Wait();
     delete thread;
     thread = nullptr;
 }
