@@ -176,12 +176,13 @@ void MainFrame::BuildSizers() {
 
     auto* commentRow = new wxBoxSizer(wxHORIZONTAL);
     AddAll(commentRow, {{m_commentNoneRadio, 0}, {m_comment100Radio, 0}, {m_comment200Radio, 0}});
-    m_commentPanel->SetSizer(commentRow);
+    // The panels were created small; their radio buttons decide how wide they must be.
+    m_commentPanel->SetSizerAndFit(commentRow);
 
     auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
     AddAll(sizeRow,
            {{m_size10Radio, 0}, {m_size15Radio, 0}, {m_size20Radio, 0}, {m_sizeFullRadio, 0}});
-    m_sizePanel->SetSizer(sizeRow);
+    m_sizePanel->SetSizerAndFit(sizeRow);
 
     m_sliderRow = new wxBoxSizer(wxHORIZONTAL);
     AddAll(m_sliderRow,

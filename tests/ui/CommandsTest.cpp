@@ -83,6 +83,18 @@ TEST_P(PanelToggleTest, ShowsAPanelInTheVolumeSlidersPlace) {
         EXPECT_GE(shown->GetRect().x, seek.GetRight()) << c.name;
         EXPECT_GT(shown->GetRect().width, 0) << c.name;
     }
+    // A panel shown alone gets the width its radio buttons need: none is squeezed or cut off.
+    // (Both panels together need more than this 400-pixel window has.)
+    if (CommentPanel()->IsShown() != SizePanel()->IsShown()) {
+        wxWindow* panel = CommentPanel()->IsShown() ? CommentPanel() : SizePanel();
+        for (wxWindow* radio : panel->GetChildren()) {
+            if (!radio->IsShown()) continue;
+            EXPECT_GE(radio->GetRect().width, radio->GetBestSize().x)
+                << c.name << ": " << radio->GetLabel();
+            EXPECT_LE(radio->GetRect().GetRight(), panel->GetClientSize().x - 1)
+                << c.name << ": " << radio->GetLabel();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
