@@ -28,33 +28,21 @@ class wxFLVMediaBackend : public MediaBackendCommonBase {
     bool Pause() override;  // state 1, always true
     bool Stop() override;   // state 0, always true; does not rewind
 
+    using MediaBackendCommonBase::Load;
     // Opens the file and leaves it paused at 0 in state 0; false when it cannot be played or does
     // not get ready within a few seconds. Resets the draw size to 0 x 0 and the volume to 100.
     bool Load(const wxString& fileName) override;
-    bool Load(const wxURI&) override { return false; }
-    bool Load(const wxURI&, const wxURI&) override { return false; }
 
     bool SetPosition(wxLongLong where) override;  // to the whole second below `where`; true
     wxLongLong GetPosition() override;            // the duration once the end is reached
     wxLongLong GetDuration() override;
 
-    void Move(int, int, int, int) override {}
     wxSize GetVideoSize() const override;  // decoded frame size, 400 x 300 without video
-
-    double GetPlaybackRate() override { return 0.0; }
-    bool SetPlaybackRate(double) override { return false; }
 
     wxMediaState GetState() override;  // the last commanded state; stays 2 at the end
 
     double GetVolume() override;              // the percent last applied
     bool SetVolume(double percent) override;  // applies it when a file is open; returns false
-
-    bool ShowPlayerControls(wxMediaCtrlPlayerControls) override { return true; }
-    bool IsInterfaceShown() override { return false; }
-    wxLongLong GetDownloadProgress() override { return 0; }
-    wxLongLong GetDownloadTotal() override { return 0; }
-    void MacVisibilityChanged() override {}
-    void RESERVED9() override {}
 
     int DrawFrame(cairo_t* cr) override;
     void SetDrawSize(int width, int height) override;

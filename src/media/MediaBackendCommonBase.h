@@ -19,5 +19,20 @@ class MediaBackendCommonBase : public wxMediaBackendCommonBase {
     // Size in pixels at which DrawFrame paints from now on. GUI thread only.
     virtual void SetDrawSize(int width, int height) = 0;
 
+    // What every telvo backend answers alike: no URIs, no rates, no controls of its own, no
+    // window to move (the panel paints the picture), nothing downloaded.
+    using wxMediaBackendCommonBase::Load;
+    bool Load(const wxURI&) override { return false; }
+    bool Load(const wxURI&, const wxURI&) override { return false; }
+    void Move(int, int, int, int) override {}
+    double GetPlaybackRate() override { return 0.0; }
+    bool SetPlaybackRate(double) override { return false; }
+    bool ShowPlayerControls(wxMediaCtrlPlayerControls) override { return true; }
+    bool IsInterfaceShown() override { return false; }
+    wxLongLong GetDownloadProgress() override { return 0; }
+    wxLongLong GetDownloadTotal() override { return 0; }
+    void MacVisibilityChanged() override {}
+    void RESERVED9() override {}
+
     wxDECLARE_ABSTRACT_CLASS(MediaBackendCommonBase);
 };

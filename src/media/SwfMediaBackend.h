@@ -26,31 +26,19 @@ class wxSWFMediaBackend : public MediaBackendCommonBase {
     bool Pause() override;
     bool Stop() override;
 
+    using MediaBackendCommonBase::Load;
     bool Load(const wxString& fileName) override;
-    bool Load(const wxURI&) override { return false; }
-    bool Load(const wxURI&, const wxURI&) override { return false; }
 
     bool SetPosition(wxLongLong where) override;
     wxLongLong GetPosition() override;
     wxLongLong GetDuration() override;
 
-    void Move(int, int, int, int) override {}
     wxSize GetVideoSize() const override;
-
-    double GetPlaybackRate() override { return 0.0; }
-    bool SetPlaybackRate(double) override { return false; }
 
     wxMediaState GetState() override;
 
     double GetVolume() override { return 0.0; }
     bool SetVolume(double percent) override;
-
-    bool ShowPlayerControls(wxMediaCtrlPlayerControls) override { return true; }
-    bool IsInterfaceShown() override { return false; }
-    wxLongLong GetDownloadProgress() override { return 0; }
-    wxLongLong GetDownloadTotal() override { return 0; }
-    void MacVisibilityChanged() override {}
-    void RESERVED9() override {}
 
     int DrawFrame(cairo_t* cr) override;
     void SetDrawSize(int width, int height) override;

@@ -10,29 +10,12 @@
 #include <functional>
 #include <string>
 
+#include "ScratchFolder.h"
 #include "platform/InstanceClient.h"
 #include "platform/InstanceFolder.h"
 #include "platform/InstanceWire.h"
 
 namespace {
-
-// A fresh private folder under /tmp, removed with everything in it.
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        char pattern[] = "/tmp/telvo-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made) m_path = made;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::string& Path() const { return m_path; }
-
-  private:
-    std::string m_path;
-};
 
 std::string MakeFolder(const std::string& path, mode_t mode) {
     EXPECT_EQ(mkdir(path.c_str(), 0700), 0) << path;

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "platform/InstanceClient.h"
 #include "platform/InstanceFolder.h"
 #include "platform/InstanceLock.h"
@@ -26,23 +27,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        char pattern[] = "/tmp/telvo-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made) m_path = made;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::string& Path() const { return m_path; }
-
-  private:
-    std::string m_path;
-};
 
 std::size_t OpenFdCount() {
     std::size_t count = 0;
