@@ -134,9 +134,14 @@ class MovieParser {
     void ParseTag(std::uint16_t code, SwfReader& r, SwfTimeline& timeline, SwfFrame& frame,
                   int nesting) {
         switch (code) {
-            case kSetBackgroundColor:
-                m_movie.background = r.Rgb();
+            case kSetBackgroundColor: {
+                // Movies set it again in later frames or clips and expect the first to stay.
+                SwfRgba color = r.Rgb();
+                if (r.Failed() || m_backgroundSet) break;
+                m_movie.background = color;
+                m_backgroundSet = true;
                 break;
+            }
             case kFrameLabel:
                 frame.label = r.String();
                 break;
@@ -339,6 +344,7 @@ class MovieParser {
     std::size_t m_commandsLeft = kSwfMaxCommandsPerMovie;
     std::size_t m_framesLeft = kSwfMaxFramesPerMovie;
     std::uint32_t m_mainFrame = 0;
+    bool m_backgroundSet = false;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "media/swf/SwfGradient.h"
 #include "media/swf/SwfLimits.h"
 
 namespace {
@@ -240,29 +241,8 @@ bool SwfRenderer::SetFillSource(cairo_t* cr, const SwfFillStyle& fill, const Mod
         case SwfFillStyle::Type::Linear:
         case SwfFillStyle::Type::Radial:
         case SwfFillStyle::Type::Focal: {
-            if (fill.stops.empty()) return false;
-            cairo_matrix_t m = ToCairo(fill.matrix);
-            static const double kSquare[4][2] = {
-                {-16384, -16384}, {16384, -16384}, {16384, 16384}, {-16384, 16384}};
-            if (!PatternFitsDevice(cr, m, kSquare, 4) ||
-                cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) {
-                // A gradient squeezed to nothing or blown up beyond the device shows one colour.
-                SetColor(cr, mode.color.Apply(fill.stops[fill.stops.size() / 2].color));
-                return true;
-            }
-            cairo_pattern_t* p =
-                fill.type == SwfFillStyle::Type::Linear
-                    ? cairo_pattern_create_linear(-16384, 0, 16384, 0)
-                    : cairo_pattern_create_radial(fill.focal * 16384, 0, 0, 0, 0, 16384);
-            for (const auto& stop : fill.stops) {
-                SwfRgba c = mode.color.Apply(stop.color);
-                cairo_pattern_add_color_stop_rgba(p, stop.ratio / 255.0, c.r / 255.0, c.g / 255.0,
-                                                  c.b / 255.0, c.a / 255.0);
-            }
-            cairo_pattern_set_matrix(p, &m);
-            cairo_pattern_set_extend(p, fill.spread == 1   ? CAIRO_EXTEND_REFLECT
-                                        : fill.spread == 2 ? CAIRO_EXTEND_REPEAT
-                                                           : CAIRO_EXTEND_PAD);
+            cairo_pattern_t* p = CreateGradientPattern(cr, fill, mode.color);
+            if (!p) return false;
             cairo_set_source(cr, p);
             cairo_pattern_destroy(p);
             return true;

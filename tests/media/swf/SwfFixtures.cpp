@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "SwfDrawingFixtures.h"
+
 namespace {
 
 constexpr SwfRgba kWhite{255, 255, 255, 255};
@@ -283,13 +285,16 @@ Bytes ManyShapesMovie(int count) {
 }
 
 std::vector<std::pair<std::string, Bytes>> AllFixtures() {
-    return {{"shapes", ShapesMovie()},
-            {"bitmaps", BitmapsMovie()},
-            {"mask", MaskMovie()},
-            {"sprite", SpriteMovie()},
-            {"morph", MorphMovie()},
-            {"glyph-text", GlyphTextMovie()},
-            {"edit-text", EditTextMovie()},
-            {"shapes-cws", ShapesMovie(Compression::Zlib)},
-            {"shapes-zws", ShapesMovie(Compression::Lzma)}};
+    std::vector<std::pair<std::string, Bytes>> all = {
+        {"shapes", ShapesMovie()},
+        {"bitmaps", BitmapsMovie()},
+        {"mask", MaskMovie()},
+        {"sprite", SpriteMovie()},
+        {"morph", MorphMovie()},
+        {"glyph-text", GlyphTextMovie()},
+        {"edit-text", EditTextMovie()},
+        {"shapes-cws", ShapesMovie(Compression::Zlib)},
+        {"shapes-zws", ShapesMovie(Compression::Lzma)}};
+    for (auto& fixture : DrawingFixtures()) all.push_back(std::move(fixture));
+    return all;
 }

@@ -188,11 +188,11 @@ ShapeBuilder& ShapeBuilder::Solid(const SwfRgba& c) {
 
 ShapeBuilder& ShapeBuilder::Gradient(std::uint8_t type, const SwfMatrix& m,
                                      std::vector<std::pair<std::uint8_t, SwfRgba>> stops,
-                                     double focal) {
+                                     double focal, int spread) {
     Group& g = m_groups.back();
     g.fills.U8(type);
     g.fills.Matrix(m);
-    g.fills.UB(0, 2);
+    g.fills.UB(static_cast<std::uint32_t>(spread), 2);
     g.fills.UB(0, 2);
     g.fills.UB(static_cast<std::uint32_t>(stops.size()), 4);
     for (auto& [ratio, c] : stops) {
@@ -227,13 +227,14 @@ ShapeBuilder& ShapeBuilder::Line(std::uint16_t width, const SwfRgba& c) {
     return *this;
 }
 
-ShapeBuilder& ShapeBuilder::Line2(std::uint16_t width, const SwfRgba& c, int cap, int join) {
+ShapeBuilder& ShapeBuilder::Line2(std::uint16_t width, const SwfRgba& c, int cap, int join,
+                                  unsigned flags) {
     Group& g = m_groups.back();
     g.lines.U16(width);
     g.lines.UB(cap, 2);
     g.lines.UB(join, 2);
-    g.lines.UB(0, 1);  // has fill
-    g.lines.UB(0, 3);  // scaling, hinting
+    g.lines.UB(0, 1);      // has fill
+    g.lines.UB(flags, 3);  // no-h-scale, no-v-scale, pixel hinting
     g.lines.UB(0, 5);
     g.lines.UB(0, 1);  // no close
     g.lines.UB(cap, 2);

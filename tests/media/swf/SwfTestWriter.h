@@ -48,12 +48,17 @@ class ShapeBuilder {
   public:
     explicit ShapeBuilder(int version) : m_version(version) {}
     ShapeBuilder& Solid(const SwfRgba& c);
+    // type 0x10 linear, 0x12 radial, 0x13 focal; spread 0 pad, 1 reflect, 2 repeat.
     ShapeBuilder& Gradient(std::uint8_t type, const SwfMatrix& m,
-                           std::vector<std::pair<std::uint8_t, SwfRgba>> stops, double focal = 0);
+                           std::vector<std::pair<std::uint8_t, SwfRgba>> stops, double focal = 0,
+                           int spread = 0);
     ShapeBuilder& Bitmap(std::uint16_t id, const SwfMatrix& m, bool repeat, bool smooth);
     ShapeBuilder& Line(std::uint16_t width, const SwfRgba& c);
     // Line style 2 (DefineShape4): cap 0 round 1 none 2 square; join 0 round 1 bevel 2 miter.
-    ShapeBuilder& Line2(std::uint16_t width, const SwfRgba& c, int cap, int join);
+    // `flags`: kNoHScale, kNoVScale, kPixelHinting.
+    static constexpr unsigned kNoHScale = 4, kNoVScale = 2, kPixelHinting = 1;
+    ShapeBuilder& Line2(std::uint16_t width, const SwfRgba& c, int cap, int join,
+                        unsigned flags = 0);
 
     // Records.
     ShapeBuilder& Style(int fill0, int fill1, int line);  // -1 leaves a style as it is

@@ -1,0 +1,148 @@
+#include "SwfDrawingFixtures.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr SwfRgba kWhite{255, 255, 255, 255};
+constexpr SwfRgba kRed{255, 0, 0, 255};
+constexpr SwfRgba kBlue{0, 0, 255, 255};
+
+constexpr std::int32_t Tw(double px) {
+    return static_cast<std::int32_t>(px * 20);
+}
+
+// The gradient square (-16384..16384) onto an ellipse of radii rx, ry px turned by `degrees`,
+// sheared by `shear` (x += shear * y) and centred on (cx, cy) px.
+SwfMatrix GradientMatrix(double cx, double cy, double rx, double ry, double degrees = 0,
+                         double shear = 0) {
+    const double a = degrees * M_PI / 180, sx = rx * 20 / 16384, sy = ry * 20 / 16384;
+    SwfMatrix m;
+    m.xx = std::cos(a) * sx;
+    m.yx = std::sin(a) * sx;
+    m.xy = -std::sin(a) * sy + shear * sy;
+    m.yy = std::cos(a) * sy;
+    m.x0 = Tw(cx);
+    m.y0 = Tw(cy);
+    return m;
+}
+
+GradientFixtureCase Case(const char* what, std::uint8_t type, int column, int row, double rx,
+                         double ry, double degrees = 0, double shear = 0, double focal = 0,
+                         int spread = 0) {
+    const int x = 5 + 50 * column, y = 10 + 50 * row;
+    return {what, type, GradientMatrix(x + 20, y + 20, rx, ry, degrees, shear), focal, spread,
+            x,    y};
+}
+
+}  // namespace
+
+const std::vector<GradientFixtureCase>& GradientCases() {
+    static const std::vector<GradientFixtureCase> cases = {
+        Case("even radial", 0x12, 0, 0, 16, 16),
+        Case("uneven radial", 0x12, 1, 0, 18, 8),
+        Case("rotated radial", 0x12, 2, 0, 18, 7, 45),
+        Case("skewed radial", 0x12, 3, 0, 14, 10, 0, 0.8),
+        Case("focal 0.996", 0x13, 4, 0, 16, 16, 0, 0, 0.996),
+        Case("radial reflect", 0x12, 0, 1, 7, 7, 0, 0, 0, 1),
+        Case("radial repeat", 0x12, 1, 1, 7, 7, 0, 0, 0, 2),
+        Case("linear reflect", 0x10, 2, 1, 6, 6, 30, 0, 0, 1),
+        Case("linear repeat", 0x10, 3, 1, 6, 6, 30, 0, 0, 2),
+        Case("focal repeat", 0x13, 4, 1, 8, 5, 20, 0, -0.5, 2),
+    };
+    return cases;
+}
+
+Bytes GradientsMovie() {
+    SwfTestMovie m(250, 110, 12);
+    m.Background(kWhite);
+    const auto& cases = GradientCases();
+    for (int row = 0; row < 2; ++row) {
+        ShapeBuilder s(4);
+        for (int i = 0; i < 5; ++i) {
+            const auto& c = cases[row * 5 + i];
+            s.Gradient(c.type, c.matrix, {{0, kRed}, {255, kBlue}}, c.focal, c.spread);
+        }
+        for (int i = 0; i < 5; ++i) {
+            const auto& c = cases[row * 5 + i];
+            s.Style(-1, i + 1, -1);
+            s.Rectangle(Tw(c.x), Tw(c.y), Tw(c.x + 40), Tw(c.y + 40));
+        }
+        const auto id = static_cast<std::uint16_t>(1 + row);
+        m.DefineShape(id, 4, {0, Tw(250), 0, Tw(110)}, s);
+        SwfTestMovie::Place p;
+        p.depth = id;
+        p.character = id;
+        m.PlaceObject(p);
+    }
+    m.ShowFrame();
+    return m.Build();
+}
+
+Bytes BackgroundColorsMovie() {
+    SwfTestMovie m(40, 30, 12);
+    m.Tag(9, {0x10, 0x20});  // one byte short
+    m.Background(SwfRgba{0, 200, 0, 255});
+    BitWriter red;
+    red.Rgb(kRed);
+    m.DefineSprite(1, {SwfTestMovie::TagBytes(9, red.Take())});
+    m.ShowFrame();
+    m.Background(kRed);
+    m.ShowFrame();
+    return m.Build();
+}
+
+const std::vector<SwfMatrix>& AnimatedClipMatrices() {
+    static const std::vector<SwfMatrix> matrices = [] {
+        std::vector<SwfMatrix> out;
+        out.push_back(Translate(Tw(50), Tw(50)));
+        out.push_back(ScaleTranslate(1.5, 1.5, Tw(50), Tw(50)));
+        for (double degrees : {30.0, 90.0, 200.0}) {
+            const double a = degrees * M_PI / 180;
+            SwfMatrix m = ScaleTranslate(0.8 * std::cos(a), 0.8 * std::cos(a), Tw(50), Tw(50));
+            m.yx = 0.8 * std::sin(a);
+            m.xy = -0.8 * std::sin(a);
+            out.push_back(m);
+        }
+        SwfMatrix skew = ScaleTranslate(1, 0.7, Tw(50), Tw(50));
+        skew.xy = 0.6;
+        out.push_back(skew);
+        // The writer stores 16.16 fixed point: round so the test's matrices are the file's.
+        for (SwfMatrix& m : out)
+            for (double* v : {&m.xx, &m.yx, &m.xy, &m.yy}) *v = std::round(*v * 65536) / 65536;
+        return out;
+    }();
+    return matrices;
+}
+
+Bytes BitmapInAnimatedClipMovie() {
+    SwfTestMovie m(100, 100, 12);
+    m.Background(SwfRgba{128, 128, 128, 255});
+    std::vector<std::uint32_t> pixels(64);
+    for (int i = 0; i < 64; ++i) pixels[i] = (i % 8) < 4 ? 0xFFFF0000u : 0x8000FF00u;
+    m.DefineLossless(1, 8, 8, pixels, true);
+    ShapeBuilder s(3);
+    s.Bitmap(1, ScaleTranslate(Tw(4), Tw(4), -Tw(16), -Tw(16)), false, true);
+    s.Style(-1, 1, -1).Rectangle(-Tw(16), -Tw(16), Tw(16), Tw(16));
+    m.DefineShape(2, 3, {-Tw(16), Tw(16), -Tw(16), Tw(16)}, s);
+    SwfTestMovie::Place inner;
+    inner.character = 2;
+    m.DefineSprite(3, {SwfTestMovie::PlaceObject2Tag(inner)});
+    bool first = true;
+    for (const SwfMatrix& matrix : AnimatedClipMatrices()) {
+        SwfTestMovie::Place p;
+        p.character = first ? 3 : -1;
+        p.move = !first;
+        p.hasMatrix = true;
+        p.matrix = matrix;
+        m.PlaceObject(p).ShowFrame();
+        first = false;
+    }
+    return m.Build();
+}
+
+std::vector<std::pair<std::string, Bytes>> DrawingFixtures() {
+    return {{"gradients", GradientsMovie()},
+            {"background-colors", BackgroundColorsMovie()},
+            {"bitmap-in-animated-clip", BitmapInAnimatedClipMovie()}};
+}
