@@ -1,5 +1,7 @@
 #include "comments/NgWordList.h"
 
+#include "comments/NgWordFileText.h"
+
 #include <cstdint>
 #include <fstream>
 #include <vector>
@@ -7,24 +9,6 @@
 namespace {
 
 using Units = std::vector<char16_t>;
-
-// The file's bytes as UTF-16LE code units: a leading byte-order mark is skipped and a last odd
-// byte, which cannot form a character, is dropped.
-Units DecodeUtf16Le(std::string_view bytes) {
-    std::size_t at = 0;
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xFE) {
-        at = 2;
-    }
-    Units units;
-    units.reserve((bytes.size() - at) / 2);
-    for (; at + 1 < bytes.size(); at += 2) {
-        const auto low = static_cast<unsigned char>(bytes[at]);
-        const auto high = static_cast<unsigned char>(bytes[at + 1]);
-        units.push_back(static_cast<char16_t>(low | (high << 8)));
-    }
-    return units;
-}
 
 void AppendUtf8(std::string& out, std::uint32_t codePoint) {
     if (codePoint < 0x80) {
@@ -90,7 +74,7 @@ bool NgWordList::Load(const std::string& path) {
 }
 
 void NgWordList::LoadFromBytes(std::string_view bytes) {
-    const Units units = DecodeUtf16Le(bytes);
+    const Units units = DecodeNgWordFileText(bytes);
     const char16_t* const end = units.data() + units.size();
     const char16_t* line = units.data();
     while (line != end) {

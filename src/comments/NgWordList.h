@@ -7,7 +7,7 @@
 
 class NgWordList {
   public:
-    // Reads a UTF-16LE file (byte-order mark optional; CR, LF or CRLF line ends) of lines
+    // Reads a UTF-16LE or UTF-8 file (see DecodeNgWordFileText; CR, LF or CRLF line ends) of lines
     // "0,<user id>" or "1,<word>" and adds the entries to the lists. Other lines are ignored.
     // A missing or unreadable file leaves the lists unchanged and reports nothing; returns
     // whether the file was read.

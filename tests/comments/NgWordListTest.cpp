@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -21,6 +22,63 @@ std::string Utf16Le(std::u16string_view text, bool withBom) {
     return bytes;
 }
 
+// UTF-8 as a Linux editor saves it; the tables' texts hold no lone surrogate.
+std::string Utf8(std::u16string_view text, bool withBom) {
+    std::string bytes = withBom ? std::string("\xEF\xBB\xBF") : std::string();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t point = text[i];
+        if (point >= 0xD800 && point <= 0xDBFF && i + 1 < text.size()) {
+            point = 0x10000 + ((point - 0xD800) << 10) + (text[++i] - 0xDC00);
+        }
+        if (point < 0x80) {
+            bytes += static_cast<char>(point);
+        } else if (point < 0x800) {
+            bytes += static_cast<char>(0xC0 | (point >> 6));
+            bytes += static_cast<char>(0x80 | (point & 0x3F));
+        } else if (point < 0x10000) {
+            bytes += static_cast<char>(0xE0 | (point >> 12));
+            bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (point & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xF0 | (point >> 18));
+            bytes += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+            bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (point & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+enum class Saved { Utf16LeBom, Utf16Le, Utf8Bom, Utf8 };
+
+const char* SavedName(Saved saved) {
+    switch (saved) {
+        case Saved::Utf16LeBom:
+            return "utf16le-bom";
+        case Saved::Utf16Le:
+            return "utf16le";
+        case Saved::Utf8Bom:
+            return "utf8-bom";
+        case Saved::Utf8:
+            return "utf8";
+    }
+    return "";
+}
+
+std::string Encode(std::u16string_view text, Saved saved) {
+    switch (saved) {
+        case Saved::Utf16LeBom:
+            return Utf16Le(text, true);
+        case Saved::Utf16Le:
+            return Utf16Le(text, false);
+        case Saved::Utf8Bom:
+            return Utf8(text, true);
+        case Saved::Utf8:
+            return Utf8(text, false);
+    }
+    return {};
+}
+
 std::string WriteFile(const std::string& name, const std::string& bytes) {
     const std::string path = testing::TempDir() + "ngword-" + name;
     std::ofstream(path, std::ios::binary) << bytes;
@@ -38,12 +96,12 @@ void PrintTo(const NgFileCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class NgWordFileTest : public testing::TestWithParam<std::tuple<NgFileCase, bool>> {};
+class NgWordFileTest : public testing::TestWithParam<std::tuple<NgFileCase, Saved>> {};
 
-TEST_P(NgWordFileTest, ReadsTheListsWithOrWithoutByteOrderMark) {
-    const auto& [c, withBom] = GetParam();
+TEST_P(NgWordFileTest, ReadsTheListsAsUtf16LeOrUtf8WithOrWithoutByteOrderMark) {
+    const auto& [c, saved] = GetParam();
     const std::string path =
-        WriteFile(std::string(c.name) + (withBom ? "-bom" : ""), Utf16Le(c.content, withBom));
+        WriteFile(std::string(c.name) + "-" + SavedName(saved), Encode(c.content, saved));
     NgWordList list;
     ASSERT_TRUE(list.Load(path));
     EXPECT_EQ(list.NgUserIds(), c.userIds);
@@ -75,16 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
                        u"1,ネタバレ\n0,ユーザー\n1,\U00020BB7",
                        {"ユーザー"},
                        {"ネタバレ", "\xF0\xA0\xAE\xB7"}},
-            NgFileCase{"loneSurrogateBecomesReplacement",
-                       std::u16string(u"1,a") + char16_t(0xD800) + u"b\n",
-                       {},
-                       {"a\xEF\xBF\xBD"
-                        "b"}},
             NgFileCase{"badLinesDoNotStopGoodOnes",
                        u"junk\n0,abc\n,,,\n1,spoiler\n9,x",
                        {"abc"},
                        {"spoiler"}}),
-        testing::Bool()));
+        testing::Values(Saved::Utf16LeBom, Saved::Utf16Le, Saved::Utf8Bom, Saved::Utf8)));
 
 TEST(NgWordList, QueriesAreExactForUsersAndCaseSensitiveSubstringsForWords) {
     NgWordList list;
@@ -146,14 +199,25 @@ INSTANTIATE_TEST_SUITE_P(
                     // The odd last byte cannot form a character and is dropped.
                     BadBytesCase{
                         "oddByteCount", Utf16Le(u"0,abc\n1,xyz", true) + "Z", {"abc"}, {"xyz"}},
-                    // UTF-8 read as UTF-16LE has no comma or line-break code unit (those need a
-                    // zero byte), so the whole file is one line of one field.
-                    BadBytesCase{"utf8ByMistake", "0,abc\r\n1,spoiler\r\n", {}, {}},
-                    BadBytesCase{"utf8WithBom",
-                                 "\xEF\xBB\xBF"
-                                 "0,abc\r\n1,spoiler\r\n",
+                    // A lone surrogate has no UTF-8 form.
+                    BadBytesCase{"utf16LoneSurrogate",
+                                 Utf16Le(std::u16string(u"1,a") + char16_t(0xD800) + u"b\n", true),
                                  {},
-                                 {}},
+                                 {"a\xEF\xBF\xBD"
+                                  "b"}},
+                    // Without a byte-order mark a UTF-16LE file is known by its zero bytes; a
+                    // file of only non-Latin characters and no line break has none and reads as
+                    // UTF-8, which drops it as one bad line.
+                    BadBytesCase{"utf16WithoutZeroByte", Utf16Le(u"\u3042\u3044", false), {}, {}},
+                    // A byte outside a well-formed UTF-8 sequence becomes U+FFFD, one each:
+                    // stray continuation, overlong "/", encoded surrogate, past U+10FFFF, a
+                    // five-byte lead, and a sequence cut short by the line end.
+                    BadBytesCase{"utf8Malformed",
+                                 "1,a\x80z\n1,b\xC0\xAFz\n1,c\xED\xA0\x80z\n"
+                                 "1,d\xF4\x90\x80\x80z\n1,e\xF8z\n1,f\xE3\x81\n",
+                                 {},
+                                 {"a\uFFFDz", "b\uFFFD\uFFFDz", "c\uFFFD\uFFFD\uFFFDz",
+                                  "d\uFFFD\uFFFD\uFFFD\uFFFDz", "e\uFFFDz", "f\uFFFD\uFFFD"}},
                     BadBytesCase{"nulUnits",
                                  Utf16Le(std::u16string(u"1,a\0b\n", 6), false),
                                  {},
