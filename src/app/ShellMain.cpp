@@ -1,5 +1,6 @@
 // telvo [VIDEO]: plays VIDEO (.flv, .mp4, .swf) with the comments of the XML file beside it, or
-// hands VIDEO to the telvo already running for this user. No options.
+// hands VIDEO to the telvo already running for this user. --help and --version answer without
+// a window and without looking for a running player.
 
 #include <wx/app.h>
 #include <wx/init.h>
@@ -8,9 +9,27 @@
 #include <utility>
 #include <vector>
 
+#include "app/ProgramOptions.h"
 #include "app/Shell.h"
 
+namespace {
+
+const ProgramDescription kProgram{
+    "telvo",
+    "usage: telvo [VIDEO]\n"
+    "Plays VIDEO (.flv, .mp4, .swf) with the comments of the XML file beside it (the same name\n"
+    "ending in .xml). When telvo already runs, VIDEO is handed to the window already open.\n"
+    "A file dropped on the window is played too.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "  --version      show the version and exit\n",
+    {}};
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    const int answered = AnswerProgramOptions(argc, argv, kProgram);
+    if (answered >= 0) return answered;
     // The arguments as the system gave them: file names are bytes, whatever the locale says.
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     ShellOutcome outcome;

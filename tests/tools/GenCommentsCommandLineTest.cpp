@@ -90,7 +90,7 @@ TEST(GenCommentsCommandLine, RefusesBadArgumentsAndLeavesNothingBehind) {
         {"big 10 out.xml --minutes", 2, "unexpected", {}},
         {"big 10 out.xml --ngwords 5", 2, "unexpected", {}},
         {"big 10 out.xml --ngwords x ng.ini", 2, "--ngwords", {}},
-        {"big 10 out.xml --frobnicate", 2, "unexpected", {}},
+        {"big 10 out.xml --frobnicate", 2, "unknown option '--frobnicate'", {}},
         {"demo no-such-folder/demo.xml", 1, "cannot write", {}},
         {"big 10 no-such-folder/big.xml", 1, "cannot write", {}},
         // The XML is complete when only the NG file fails.

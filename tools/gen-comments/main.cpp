@@ -16,6 +16,7 @@
 #include "DemoComments.h"
 #include "NgWordFile.h"
 #include "OutputFile.h"
+#include "app/ProgramOptions.h"
 
 namespace {
 
@@ -26,6 +27,17 @@ const char kUsage[] =
     "usage: telvo-gen-comments demo OUT.xml\n"
     "       telvo-gen-comments ngword OUT.ini\n"
     "       telvo-gen-comments big N OUT.xml [--minutes M] [--ngwords K OUT_NG.ini]\n";
+
+const ProgramDescription kProgram{
+    "telvo-gen-comments",
+    std::string(kUsage) +
+        "Writes the demo's comment file, the demo's NG word file, or a big comment file of N\n"
+        "chats over M minutes (30 by default) with an NG word file of K entries. The same\n"
+        "arguments give the same bytes.\n"
+        "\n"
+        "  -h, --help     show this help and exit\n"
+        "  --version      show the version and exit\n",
+    {{"--minutes", 1}, {"--ngwords", 2}}};
 
 int UsageError(const std::string& reason) {
     std::fprintf(stderr, "telvo-gen-comments: %s\n%s", reason.c_str(), kUsage);
@@ -96,6 +108,8 @@ int RunBig(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int answered = AnswerProgramOptions(argc, argv, kProgram);
+    if (answered >= 0) return answered;
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return UsageError("no command given");
     const std::string& command = args[0];

@@ -15,6 +15,7 @@
 
 #include "../common/ToolArguments.h"
 #include "LayoutReport.h"
+#include "app/ProgramOptions.h"
 #include "comments/CommentFileLocator.h"
 #include "engine/CommentEngine.h"
 #include "platform/Fonts.h"
@@ -31,6 +32,17 @@ constexpr double kScale = 1.0;
 
 const char kUsage[] = "usage: telvo-layout COMMENTS.xml WIDTH HEIGHT MS [--ngwords NGword.ini]\n";
 
+const ProgramDescription kProgram{
+    "telvo-layout",
+    std::string(kUsage) +
+        "Loads COMMENTS.xml as the player does for a WIDTH x HEIGHT picture, places comments\n"
+        "every 16 ms up to MS and prints the counters and each comment visible then (row,\n"
+        "position, size, colour). --ngwords drops the users and words of an NG word file.\n"
+        "\n"
+        "  -h, --help     show this help and exit\n"
+        "  --version      show the version and exit\n",
+    {{"--ngwords", 1}}};
+
 int UsageError(const std::string& reason) {
     std::fprintf(stderr, "telvo-layout: %s\n%s", reason.c_str(), kUsage);
     return kExitUsage;
@@ -39,6 +51,8 @@ int UsageError(const std::string& reason) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int answered = AnswerProgramOptions(argc, argv, kProgram);
+    if (answered >= 0) return answered;
     std::vector<std::string> positional;
     std::string ngPath;
     for (int i = 1; i < argc; ++i) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../common/ToolArguments.h"
+#include "app/ProgramOptions.h"
 #include "comments/CommentFileLocator.h"
 #include "engine/CommentEngine.h"
 #include "platform/Fonts.h"
@@ -33,6 +34,17 @@ constexpr std::int64_t kMaxSide = 16384;
 const char kUsage[] =
     "usage: telvo-render COMMENTS.xml WIDTH HEIGHT MS OUT.png [--background BG.png] "
     "[--scale F] [--limit N]\n";
+
+const ProgramDescription kProgram{
+    "telvo-render",
+    std::string(kUsage) +
+        "Draws the comments of COMMENTS.xml due at MS in a WIDTH x HEIGHT picture, placed as\n"
+        "playback would, over BG.png (scaled to the picture) or black, and writes OUT.png.\n"
+        "--scale is the player's size factor, --limit its comment limit (0: no limit).\n"
+        "\n"
+        "  -h, --help     show this help and exit\n"
+        "  --version      show the version and exit\n",
+    {{"--background", 1}, {"--scale", 1}, {"--limit", 1}}};
 
 int UsageError(const std::string& reason) {
     std::fprintf(stderr, "telvo-render: %s\n%s", reason.c_str(), kUsage);
@@ -128,6 +140,8 @@ bool PaintBackground(cairo_t* cr, const Arguments& args, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int answered = AnswerProgramOptions(argc, argv, kProgram);
+    if (answered >= 0) return answered;
     Arguments args;
     const std::string usageError = ParseArguments(argc, argv, args);
     if (!usageError.empty()) return UsageError(usageError);

@@ -11,9 +11,22 @@
 #include <string>
 
 #include "SkinArt.h"
+#include "app/ProgramOptions.h"
 #include "ui/AppIconArt.h"
 
 namespace {
+
+const ProgramDescription kProgram{
+    "telvo-skin-art",
+    "usage: telvo-skin-art OUTDIR\n"
+    "       telvo-skin-art --sheet OUT.png\n"
+    "       telvo-skin-art --icons OUTDIR\n"
+    "Draws telvo's default skin into OUTDIR (each button picture as name.png and name@2x.png),\n"
+    "a contact sheet of it, or the application icon at every size (telvo-SIZE.png).\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "  --version      show the version and exit\n",
+    {{"--sheet", 1}, {"--icons", 1}}};
 
 bool WritePng(cairo_surface_t* surface, const std::string& path) {
     const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
@@ -77,6 +90,8 @@ int WriteSheet(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int answered = AnswerProgramOptions(argc, argv, kProgram);
+    if (answered >= 0) return answered;
     if (argc == 2 && argv[1][0] != '-') return WriteSkin(argv[1]);
     if (argc == 3 && std::strcmp(argv[1], "--sheet") == 0) return WriteSheet(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) return WriteIcons(argv[2]);

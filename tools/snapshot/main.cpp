@@ -20,6 +20,7 @@
 
 #include "../common/ToolArguments.h"
 #include "SnapshotBackend.h"
+#include "app/ProgramOptions.h"
 #include "engine/CommentEngine.h"
 #include "engine/FrameComposer.h"
 #include "media/MediaBackendCommonBase.h"
@@ -39,6 +40,18 @@ constexpr double kMaxSide = 16384;
 constexpr double kMaxSeconds = 864000;
 
 const char kUsage[] = "usage: telvo-snapshot VIDEO SECONDS OUT.png [--scale F]\n";
+
+const ProgramDescription kProgram{
+    "telvo-snapshot",
+    std::string(kUsage) +
+        "Writes the picture of VIDEO (.flv, .mp4, .swf) at SECONDS with the comments of the\n"
+        "XML file beside it, as the player would show it, to OUT.png; no window is opened.\n"
+        "--scale is the player's size factor (1 by default). The player's NG word file is\n"
+        "applied.\n"
+        "\n"
+        "  -h, --help     show this help and exit\n"
+        "  --version      show the version and exit\n",
+    {{"--scale", 1}}};
 
 int UsageError(const std::string& reason) {
     std::fprintf(stderr, "telvo-snapshot: %s\n%s", reason.c_str(), kUsage);
@@ -139,6 +152,8 @@ std::string WriteSnapshot(MediaBackendCommonBase& backend, const Arguments& args
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int answered = AnswerProgramOptions(argc, argv, kProgram);
+    if (answered >= 0) return answered;
     Arguments args;
     const std::string usageError = ParseArguments(argc, argv, args);
     if (!usageError.empty()) return UsageError(usageError);

@@ -8,10 +8,21 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/ProgramOptions.h"
 #include "media/swf/SwfLimits.h"
 #include "media/swf/SwfPlayer.h"
 
 namespace {
+
+const ProgramDescription kProgram{
+    "telvo-swf2png",
+    "usage: telvo-swf2png MOVIE.swf FRAME OUT.png [WIDTHxHEIGHT]\n"
+    "Draws frame FRAME (from 0, the timeline run up to it) of MOVIE.swf with telvo's own SWF\n"
+    "engine at the stage size or WIDTHxHEIGHT and writes OUT.png.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "  --version      show the version and exit\n",
+    {}};
 
 bool ParseSize(const char* text, int& width, int& height) {
     char x = 0;
@@ -28,6 +39,8 @@ int StageSide(std::int32_t minTwips, std::int32_t maxTwips) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int answered = AnswerProgramOptions(argc, argv, kProgram);
+    if (answered >= 0) return answered;
     if (argc != 4 && argc != 5) {
         std::fprintf(stderr, "usage: %s MOVIE.swf FRAME OUT.png [WIDTHxHEIGHT]\n", argv[0]);
         return 2;
