@@ -8,6 +8,9 @@ bash scripts/install-deps.sh
 BUILD_DIR=build bash scripts/build.sh
 bash tools/make-demo.sh build/media
 
+# The .deb: built, checked, installed, tried on the demo and removed again.
+BUILD_DIR=build bash scripts/test-package.sh
+
 # No sound card here or in CI: audio goes to a fake sink that still keeps time.
 export TELVO_AUDIO_SINK=${TELVO_AUDIO_SINK:-fakesink}
 

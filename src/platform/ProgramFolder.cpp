@@ -39,9 +39,17 @@ std::string UserConfigFolder() {
     return (base / "telvo").string();
 }
 
+std::string InstalledDataFolder() {
+    const fs::path exeFolder = ExecutableFolder();
+    if (exeFolder.filename() != "bin") return {};
+    const fs::path data = exeFolder.parent_path() / "share" / "telvo";
+    return Exists(data / "skin") ? data.string() : std::string();
+}
+
 std::string ProgramFolder() {
     const fs::path exeFolder = ExecutableFolder();
-    if (HoldsPlayerFiles(exeFolder) || access(exeFolder.c_str(), W_OK) == 0) {
+    const bool portable = InstalledDataFolder().empty();
+    if (portable && (HoldsPlayerFiles(exeFolder) || access(exeFolder.c_str(), W_OK) == 0)) {
         return exeFolder.string();
     }
     const fs::path user = UserConfigFolder();
@@ -50,11 +58,15 @@ std::string ProgramFolder() {
     return user.string();
 }
 
-std::string SkinFolder() {
-    for (const fs::path& candidate :
-         {fs::path(ProgramFolder()) / "skin", fs::path(ExecutableFolder()) / "skin",
-          fs::path(ExecutableFolder()) / ".." / "share" / "telvo" / "skin"}) {
-        if (Exists(candidate)) return candidate.lexically_normal().string();
+std::vector<std::string> SkinFolders() {
+    const std::string installed = InstalledDataFolder();
+    const fs::path defaultSkin =
+        installed.empty() ? fs::path(ExecutableFolder()) / "skin" : fs::path(installed) / "skin";
+    const fs::path userSkin = fs::path(ProgramFolder()) / "skin";
+    std::vector<std::string> folders{defaultSkin.lexically_normal().string()};
+    std::error_code ec;
+    if (!fs::equivalent(defaultSkin, userSkin, ec)) {
+        folders.push_back(userSkin.lexically_normal().string());
     }
-    return (fs::path(ProgramFolder()) / "skin").string();
+    return folders;
 }

@@ -1,5 +1,7 @@
 #include "ui/AppIconArt.h"
 
+#include <cairo-svg.h>
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -30,11 +32,8 @@ void Streak(cairo_t* cr, double x, double y, double length, double thickness, do
     cairo_pattern_destroy(fade);
 }
 
-}  // namespace
-
-cairo_surface_t* RenderAppIcon(int size) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
-    cairo_t* cr = cairo_create(surface);
+// The icon in a unit square scaled to size pixels; small sizes simplify the drawing.
+void DrawAppIcon(cairo_t* cr, int size) {
     cairo_scale(cr, size, size);
 
     RoundedSquare(cr, 0.04, 0.2);
@@ -63,8 +62,27 @@ cairo_surface_t* RenderAppIcon(int size) {
     cairo_set_source_rgb(cr, 0.35, 0.66, 0.95);
     cairo_stroke_preserve(cr);
     cairo_fill(cr);
+}
 
+}  // namespace
+
+cairo_surface_t* RenderAppIcon(int size) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surface);
+    DrawAppIcon(cr, size);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     return surface;
+}
+
+bool WriteAppIconSvg(const char* path) {
+    constexpr int kSvgSize = 256;
+    cairo_surface_t* surface = cairo_svg_surface_create(path, kSvgSize, kSvgSize);
+    cairo_t* cr = cairo_create(surface);
+    DrawAppIcon(cr, kSvgSize);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
 }

@@ -53,7 +53,11 @@ MainFrame::MainFrame(const wxString& title, const MainFrameSetup& setup)
       m_programFolder(OrDefault(setup.programFolder, ProgramFolder)),
       m_settings(m_programFolder) {
     m_settings.Load();
-    m_skins.Load(OrDefault(setup.skinFolder, SkinFolder));
+    if (!setup.skinFolder.empty()) {
+        m_skins.Load(setup.skinFolder);
+    } else {
+        for (const std::string& folder : SkinFolders()) m_skins.Load(folder);
+    }
     m_sizeFactor = m_settings.scale;
     m_engine.SetShadow(m_settings.commentShadow);
 

@@ -48,7 +48,7 @@ enum : wxWindowID {
 };
 
 // Where the frame finds its files and how it tells and times things. Empty folders mean the
-// player's own (ProgramFolder(), SkinFolder()); null pointers mean the real message box and the
+// player's own (ProgramFolder(), SkinFolders()); null pointers mean the real message box and the
 // real tick count. Tests pass temporary folders, a message recorder and a manual clock, which
 // must outlive the frame.
 struct MainFrameSetup {

@@ -38,7 +38,13 @@ void SkinImages::Load(const std::string& folder) {
         if (!IsPngName(name) || entry.is_directory(ec)) continue;
         const wxString key = wxString::FromUTF8(name.substr(0, name.size() - kExtension.size()));
         if (key.empty() && name.size() > kExtension.size()) continue;  // not UTF-8: unaskable
-        m_images.emplace(key, LoadBitmap(entry.path().string()));
+        wxBitmap bitmap = LoadBitmap(entry.path().string());
+        const auto loaded = m_images.find(key);
+        if (loaded == m_images.end()) {
+            m_images.emplace(key, bitmap);
+        } else if (bitmap.IsOk()) {
+            loaded->second = bitmap;
+        }
     }
 }
 

@@ -17,8 +17,9 @@ class SkinImages {
     SkinImages();
 
     // Loads every "*.png" entry of folder (hidden ones too; other files are ignored). A file that
-    // is not a readable PNG keeps its entry with an invalid bitmap. A missing folder leaves the
-    // table empty. Nothing is reported to the user.
+    // is not a readable PNG keeps its entry with an invalid bitmap. A missing folder adds
+    // nothing. Loading a second folder lays its pictures over the first's, name by name; a
+    // damaged picture there keeps the good one already loaded. Nothing is reported to the user.
     void Load(const std::string& folder);
 
     // The bitmap stored under exactly that key (case-sensitive), or nullptr when no such file was

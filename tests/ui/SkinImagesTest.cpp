@@ -125,6 +125,35 @@ TEST(SkinImagesLoad, AFileInsteadOfTheFolderLeavesTheTableEmpty) {
     EXPECT_EQ(skins.Count(), 0u);
 }
 
+TEST(SkinImagesLoad, AUserFolderReplacesTheDefaultPicturesItHoldsOneByOne) {
+    TempFolder defaults;
+    TempFolder user;
+    ASSERT_TRUE(WriteSolidPng(defaults.File("play.png"), 8, 8, 0x100000));
+    ASSERT_TRUE(WriteSolidPng(defaults.File("stop.png"), 9, 8, 0x100000));
+    ASSERT_TRUE(WriteSolidPng(defaults.File("lock.png"), 10, 8, 0x100000));
+    ASSERT_TRUE(WriteSolidPng(user.File("play.png"), 20, 8, 0x200000));   // replaces
+    WriteTextFile(user.File("stop.png"), "damaged");                      // keeps the default
+    ASSERT_TRUE(WriteSolidPng(user.File("extra.png"), 21, 8, 0x200000));  // adds
+    WriteTextFile(user.File("broken.png"), "damaged");                    // nothing to keep
+    SkinImages skins;
+    skins.Load(defaults.Path());
+    skins.Load(user.Path());
+
+    const struct {
+        const char* name;
+        int width;  // 0: present but damaged
+    } expected[] = {{"play", 20}, {"stop", 9}, {"lock", 10}, {"extra", 21}, {"broken", 0}};
+    for (const auto& e : expected) {
+        const wxBitmap* bitmap = skins.Find(e.name);
+        ASSERT_NE(bitmap, nullptr) << e.name;
+        EXPECT_EQ(bitmap->IsOk(), e.width != 0) << e.name;
+        if (bitmap->IsOk()) {
+            EXPECT_EQ(bitmap->GetWidth(), e.width) << e.name;
+        }
+    }
+    EXPECT_EQ(skins.Count(), 5u);
+}
+
 TEST(SkinImagesConstruction, RegistersThePngHandler) {
     if (wxImageHandler* png = wxImage::FindHandler(wxBITMAP_TYPE_PNG)) {
         wxImage::RemoveHandler(png->GetName());

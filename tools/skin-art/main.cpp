@@ -2,7 +2,7 @@
 // and, for looking at it, a contact sheet on a light and a dark background with the app icon.
 //   telvo-skin-art OUTDIR
 //   telvo-skin-art --sheet OUT.png
-//   telvo-skin-art --icons OUTDIR      (telvo-<size>.png for the desktop entry)
+//   telvo-skin-art --icons OUTDIR      (telvo-<size>.png and telvo.svg for the desktop entry)
 
 #include <cairo.h>
 
@@ -22,7 +22,8 @@ const ProgramDescription kProgram{
     "       telvo-skin-art --sheet OUT.png\n"
     "       telvo-skin-art --icons OUTDIR\n"
     "Draws telvo's default skin into OUTDIR (each button picture as name.png and name@2x.png),\n"
-    "a contact sheet of it, or the application icon at every size (telvo-SIZE.png).\n"
+    "a contact sheet of it, or the application icon at every installed size\n"
+    "(telvo-SIZE.png) and as telvo.svg.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n",
@@ -47,10 +48,15 @@ int WriteSkin(const std::string& folder) {
 }
 
 int WriteIcons(const std::string& folder) {
-    for (int size : kAppIconSizes) {
+    for (int size : kInstalledIconSizes) {
         if (!WritePng(RenderAppIcon(size), folder + "/telvo-" + std::to_string(size) + ".png")) {
             return 1;
         }
+    }
+    const std::string svg = folder + "/telvo.svg";
+    if (!WriteAppIconSvg(svg.c_str())) {
+        std::fprintf(stderr, "telvo-skin-art: cannot write %s\n", svg.c_str());
+        return 1;
     }
     return 0;
 }
