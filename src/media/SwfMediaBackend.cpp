@@ -29,7 +29,7 @@ bool wxSWFMediaBackend::Load(const wxString& fileName) {
     // Each load first discards the previous movie.
     m_player.Unload();
     m_hasMovie = false;
-    m_frameRate = 0;
+    m_frameRate88 = 0;
     m_width = m_height = 0;
 
     std::vector<std::uint8_t> bytes;
@@ -40,7 +40,9 @@ bool wxSWFMediaBackend::Load(const wxString& fileName) {
     // a movie the engine cannot read fails, so the player reports it.
     if (info.isMovie && m_player.LoadBytes(bytes.data(), bytes.size()) != SwfParseStatus::Ok)
         return false;
-    m_frameRate = info.frameRate;
+    // Positions use the exact 8.8 rate the frames play at; a whole-number rate gives the same
+    // numbers as the header's integer part.
+    m_frameRate88 = info.isMovie ? m_player.Movie()->frameRate88 : 0;
     m_width = info.width;
     m_height = info.height;
     m_hasMovie = true;
@@ -72,22 +74,22 @@ wxMediaState wxSWFMediaBackend::GetState() {
 }
 
 bool wxSWFMediaBackend::SetPosition(wxLongLong where) {
-    const std::int64_t frame = static_cast<std::int64_t>(m_frameRate) * where.GetValue() / 1000;
+    const std::int64_t frame = static_cast<std::int64_t>(m_frameRate88) * where.GetValue() / 256000;
     m_player.GotoFrame(
         frame < 0 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(frame, UINT32_MAX)));
     return true;
 }
 
 wxLongLong wxSWFMediaBackend::GetPosition() {
-    const int rate = m_frameRate;
+    const std::int64_t rate = m_frameRate88;
     if (rate <= 0) return 0;  // not a movie: nothing to divide by
-    return static_cast<std::int32_t>(m_player.CurrentFrame()) * 1000 / rate;
+    return static_cast<std::int64_t>(m_player.CurrentFrame()) * 256000 / rate;
 }
 
 wxLongLong wxSWFMediaBackend::GetDuration() {
-    const int rate = m_frameRate;
+    const std::int64_t rate = m_frameRate88;
     if (rate <= 0) return 0;
-    return static_cast<std::int32_t>(m_player.TotalFrames()) * 1000 / rate;
+    return static_cast<std::int64_t>(m_player.TotalFrames()) * 256000 / rate;
 }
 
 wxSize wxSWFMediaBackend::GetVideoSize() const {

@@ -1,9 +1,9 @@
 #pragma once
 // Backend for Flash movies ("swf"), registered as "wxSWFMediaBackend": telvo's own engine
 // (media/swf) plays the movie's timeline at its frame rate and draws the current frame into the
-// panel's buffer. Positions convert between frames and milliseconds with the header's integer
-// frame rate. GUI thread only, except GetState and GetPosition, which read values the engine
-// keeps in atomics and take no lock.
+// panel's buffer. Positions convert between frames and milliseconds with the header's exact
+// 8.8 fixed-point frame rate. GUI thread only, except GetState and GetPosition, which read values
+// the engine keeps in atomics and take no lock.
 
 #include <atomic>
 #include <memory>
@@ -54,8 +54,8 @@ class wxSWFMediaBackend : public MediaBackendCommonBase {
     SwfPlayer m_player;
     int m_drawWidth = 0;
     int m_drawHeight = 0;
-    std::atomic<int> m_frameRate{0};  // frames per second, integer part of the header's
-    unsigned m_width = 0;             // stage size in pixels from the header
+    std::atomic<int> m_frameRate88{0};  // frames per second in 8.8 fixed point
+    unsigned m_width = 0;               // stage size in pixels from the header
     unsigned m_height = 0;
     bool m_hasMovie = false;  // a file was accepted by Load
 

@@ -1,11 +1,14 @@
-// telvo-swf2png MOVIE.swf FRAME OUT.png [WIDTHxHEIGHT]: renders one frame (0-based, the
-// timeline run up to it) at the stage size or the given size, to look at what the engine draws.
+// telvo-swf2png MOVIE.swf FRAME OUT.png [WIDTHxHEIGHT] [--loop]: renders the picture after
+// FRAME + 1 ticks (0: the first frame has run; scripts and clip timelines run as in the player)
+// at the stage size or the given size, to look at what the engine draws. Without --loop the main
+// timeline stops on its last frame as in the player; with it the main timeline starts again.
 
 #include <cairo.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/ProgramOptions.h"
@@ -16,13 +19,17 @@ namespace {
 
 const ProgramDescription kProgram{
     "telvo-swf2png",
-    "usage: telvo-swf2png MOVIE.swf FRAME OUT.png [WIDTHxHEIGHT]\n"
-    "Draws frame FRAME (from 0, the timeline run up to it) of MOVIE.swf with telvo's own SWF\n"
-    "engine at the stage size or WIDTHxHEIGHT and writes OUT.png.\n"
+    "usage: telvo-swf2png MOVIE.swf FRAME OUT.png [WIDTHxHEIGHT] [--loop]\n"
+    "Draws MOVIE.swf after FRAME + 1 ticks (0: its first frame has run; scripts and clip\n"
+    "timelines run as in the player) with telvo's own SWF engine at the stage size or\n"
+    "WIDTHxHEIGHT and writes OUT.png. Without --loop the main timeline stops on its last\n"
+    "frame as in the player; --loop starts it again from its first frame.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n",
-    {}};
+    {{"--loop", 0}}};
+
+constexpr long kMaxTicks = 10000000;
 
 bool ParseSize(const char* text, int& width, int& height) {
     char x = 0;
@@ -41,40 +48,54 @@ int StageSide(std::int32_t minTwips, std::int32_t maxTwips) {
 int main(int argc, char** argv) {
     const int answered = AnswerProgramOptions(argc, argv, kProgram);
     if (answered >= 0) return answered;
-    if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: %s MOVIE.swf FRAME OUT.png [WIDTHxHEIGHT]\n", argv[0]);
+    // --loop may come anywhere; the rest are positional.
+    bool loop = false;
+    const char* positional[4] = {nullptr, nullptr, nullptr, nullptr};
+    int count = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--loop") == 0) {
+            loop = true;
+        } else if (count < 4) {
+            positional[count++] = argv[i];
+        } else {
+            count = 5;
+        }
+    }
+    if (count != 3 && count != 4) {
+        std::fprintf(stderr, "usage: %s MOVIE.swf FRAME OUT.png [WIDTHxHEIGHT] [--loop]\n",
+                     argv[0]);
         return 2;
     }
     char* end = nullptr;
-    long frame = std::strtol(argv[2], &end, 10);
-    if (*end != '\0' || frame < 0) {
-        std::fprintf(stderr, "frame must be a number from 0\n");
+    long frame = std::strtol(positional[1], &end, 10);
+    if (*end != '\0' || frame < 0 || frame > kMaxTicks) {
+        std::fprintf(stderr, "frame must be a number from 0 to %ld\n", kMaxTicks);
         return 2;
     }
     ManualTickSource clock;
     SwfPlayer player(clock);
-    if (player.LoadFile(argv[1]) != SwfParseStatus::Ok) {
-        std::fprintf(stderr, "cannot load %s\n", argv[1]);
+    player.SetLoop(loop);
+    if (player.LoadFile(positional[0]) != SwfParseStatus::Ok) {
+        std::fprintf(stderr, "cannot load %s\n", positional[0]);
         return 1;
     }
     const SwfMovie& movie = *player.Movie();
     int width = StageSide(movie.stage.xMin, movie.stage.xMax);
     int height = StageSide(movie.stage.yMin, movie.stage.yMax);
-    if (argc == 5 && !ParseSize(argv[4], width, height)) {
+    if (count == 4 && !ParseSize(positional[3], width, height)) {
         std::fprintf(stderr, "size must be WIDTHxHEIGHT\n");
         return 2;
     }
-    if (static_cast<std::uint32_t>(frame) >= player.TotalFrames())
-        std::fprintf(stderr, "movie has %u frames; drawing the last\n", player.TotalFrames());
-    player.GotoFrame(static_cast<std::uint32_t>(frame));
+    player.RunTicks(static_cast<std::uint32_t>(frame));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(surface);
     player.Draw(cr, width, height);
     cairo_destroy(cr);
-    cairo_status_t status = cairo_surface_write_to_png(surface, argv[3]);
+    cairo_status_t status = cairo_surface_write_to_png(surface, positional[2]);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "cannot write %s: %s\n", argv[3], cairo_status_to_string(status));
+        std::fprintf(stderr, "cannot write %s: %s\n", positional[2],
+                     cairo_status_to_string(status));
         return 1;
     }
     return 0;

@@ -40,6 +40,16 @@ enum TagCode : std::uint16_t {
     kDefineShape4 = 83,
     kDefineMorphShape2 = 84,
     kDefineBitsJpeg4 = 90,
+    kDefineButton = 7,
+    kDoAction = 12,
+    kDefineButtonSound = 17,
+    kDefineButtonCxform = 23,
+    kDefineButton2 = 34,
+    kExportAssets = 56,
+    kDoInitAction = 59,
+    kDoAbcOld = 72,
+    kDoAbc = 82,
+    kDefineSceneAndFrameLabelData = 86,
 };
 
 // Skips a filter list; false when a filter id is unknown (its size is then unknown too).
@@ -102,7 +112,9 @@ class MovieParser {
             }
             ParseTag(code, body, timeline, pending, nesting);
         }
-        if (!pending.commands.empty() && timeline.frames.empty()) EndFrame(timeline, pending);
+        bool hasContent =
+            !pending.commands.empty() || !pending.actions.empty() || !pending.initActions.empty();
+        if (hasContent && timeline.frames.empty()) EndFrame(timeline, pending);
     }
 
     struct Definition {
@@ -223,8 +235,68 @@ class MovieParser {
                 if (ParseDefineEditText(r, edit)) Define(id, std::move(edit));
                 break;
             }
+            case kDoAction:
+                if (m_actionsLeft == 0) break;
+                --m_actionsLeft;
+                m_movie.hasScripts = true;
+                frame.actions.push_back(MakeActionCode(r.Current(), r.Remaining()));
+                break;
+            case kDoInitAction: {
+                std::uint16_t spriteId = r.U16();
+                if (r.Failed() || m_actionsLeft == 0) break;
+                --m_actionsLeft;
+                m_movie.hasScripts = true;
+                frame.initActions.emplace_back(spriteId,
+                                               MakeActionCode(r.Current(), r.Remaining()));
+                break;
+            }
+            case kDefineButton:
+            case kDefineButton2: {
+                std::uint16_t id = r.U16();
+                SwfButton button;
+                if (!r.Failed() && ParseDefineButton(r, code == kDefineButton ? 1 : 2, button)) {
+                    if (!button.actions.empty()) m_movie.hasScripts = true;
+                    Define(id, std::move(button));
+                }
+                break;
+            }
+            case kDefineButtonCxform:
+            case kDefineButtonSound: {
+                auto it = characters.find(r.U16());
+                if (r.Failed() || it == characters.end()) break;
+                if (auto* button = std::get_if<SwfButton>(it->second.back().character.get())) {
+                    if (code == kDefineButtonCxform)
+                        ParseButtonCxform(r, *button);
+                    else
+                        ParseButtonSound(r, *button);
+                }
+                break;
+            }
+            case kExportAssets: {
+                unsigned count = r.U16();
+                for (unsigned i = 0; i < count && !r.Failed(); ++i) {
+                    std::uint16_t id = r.U16();
+                    std::string name = r.String();
+                    if (!r.Failed()) m_movie.exports[name] = id;
+                }
+                break;
+            }
+            case kDefineSceneAndFrameLabelData: {
+                std::uint32_t count = r.EncodedU32();
+                for (std::uint32_t i = 0; i < count && !r.Failed() && i < 0xFFFF; ++i) {
+                    SwfScene scene;
+                    scene.firstFrame = r.EncodedU32();
+                    scene.name = r.String();
+                    if (!r.Failed()) m_movie.scenes.push_back(std::move(scene));
+                }
+                break;
+            }
+            case kDoAbc:
+            case kDoAbcOld:
+                m_movie.usesAs3 = true;
+                break;
             default:
-                break;  // sound, video, actions and the rest: skipped by length
+                break;  // sound, video and the rest: skipped by length
         }
         (void)timeline;
     }
@@ -282,15 +354,31 @@ class MovieParser {
         c.hasClipDepth = flags & 0x40;
         if (c.hasClipDepth) c.clipDepth = r.U16();
         if (r.Failed()) return false;
-        // Filters and blend modes are not drawn; they are read only to reach the visibility flag.
-        if ((flags3 & 0x01) && !SkipFilters(r)) return true;
-        if (flags3 & 0x02) r.U8();  // blend mode
-        if (flags3 & 0x04) r.U8();  // bitmap cache
+        if (flags3 & 0x01) {
+            const std::uint8_t* begin = r.Current();
+            if (!SkipFilters(r)) return true;
+            c.hasFilters = true;
+            c.filters = std::make_shared<const std::vector<std::uint8_t>>(begin, r.Current());
+        }
+        if (flags3 & 0x02) {
+            c.blendMode = r.U8();
+            c.hasBlendMode = !r.Failed();
+        }
+        if (flags3 & 0x04) c.cacheAsBitmap = r.U8() != 0;
         if ((flags3 & 0x20) && !r.Failed()) {
             std::uint8_t visible = r.U8();
             if (!r.Failed()) {
                 c.hasVisible = true;
                 c.visible = visible != 0;
+            }
+        }
+        if (flags3 & 0x40) r.Rgba();  // opaque background
+        if ((flags & 0x80) && !r.Failed()) {
+            auto actions = std::make_shared<SwfClipActions>();
+            ParseClipActions(r, m_movie.version, *actions);
+            if (!actions->handlers.empty()) {
+                m_movie.hasScripts = true;
+                c.clipActions = std::move(actions);
             }
         }
         return true;
@@ -342,6 +430,7 @@ class MovieParser {
     SwfMovie& m_movie;
     SwfEdgeBudget m_edges{kSwfMaxEdgesPerMovie};
     std::size_t m_commandsLeft = kSwfMaxCommandsPerMovie;
+    std::size_t m_actionsLeft = kSwfMaxActionTagsPerMovie;
     std::size_t m_framesLeft = kSwfMaxFramesPerMovie;
     std::uint32_t m_mainFrame = 0;
     bool m_backgroundSet = false;
@@ -358,6 +447,23 @@ const SwfCharacter* SwfMovie::Find(std::uint16_t id, std::uint32_t frame) const 
     // Used before its first definition (a damaged order): take the first one.
     if (after == versions.begin()) return versions.front().character.get();
     return std::prev(after)->character.get();
+}
+
+bool SwfMovie::FindLabel(const SwfTimeline& timeline, const std::string& label,
+                         std::uint32_t& frame) {
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return s;
+    };
+    const std::string wanted = lower(label);
+    for (std::size_t i = 0; i < timeline.frames.size(); ++i) {
+        if (!timeline.frames[i].label.empty() && lower(timeline.frames[i].label) == wanted) {
+            frame = static_cast<std::uint32_t>(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 SwfParseStatus ParseSwfMovie(const std::uint8_t* data, std::size_t size, SwfMovie& out) {

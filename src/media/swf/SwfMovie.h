@@ -11,7 +11,9 @@
 #include <variant>
 #include <vector>
 
+#include "media/swf/SwfActions.h"
 #include "media/swf/SwfBitmap.h"
+#include "media/swf/SwfButton.h"
 #include "media/swf/SwfShape.h"
 #include "media/swf/SwfText.h"
 #include "media/swf/SwfTypes.h"
@@ -31,11 +33,24 @@ struct SwfDisplayCommand {
     std::uint16_t clipDepth = 0;
     bool visible = true;
     std::string name;
+    std::uint8_t blendMode = 0;  // PlaceObject3: 0 or 1 normal, 2 layer, 3 multiply, ...
+    bool hasBlendMode = false, hasFilters = false, cacheAsBitmap = false;
+    std::shared_ptr<const std::vector<std::uint8_t>> filters;  // PlaceObject3 FILTERLIST bytes
+    std::shared_ptr<const SwfClipActions> clipActions;         // PlaceObject2/3 event handlers
 };
 
 struct SwfFrame {
     std::vector<SwfDisplayCommand> commands;
     std::string label;
+    std::vector<SwfActionCode> actions;  // DoAction tags, in file order
+    // DoInitAction: runs once, before the frame's own actions, the first time the frame is entered.
+    std::vector<std::pair<std::uint16_t, SwfActionCode>> initActions;
+};
+
+// DefineSceneAndFrameLabelData: scene starts on the main timeline.
+struct SwfScene {
+    std::uint32_t firstFrame = 0;
+    std::string name;
 };
 
 struct SwfTimeline {
@@ -48,7 +63,7 @@ struct SwfSprite {
 };
 
 using SwfCharacter = std::variant<SwfShape, SwfMorphShape, SwfBitmapSource, SwfSprite, SwfFont,
-                                  SwfText, SwfEditText>;
+                                  SwfText, SwfEditText, SwfButton>;
 
 struct SwfMovie {
     std::uint8_t version = 0;
@@ -65,10 +80,17 @@ struct SwfMovie {
     };
     std::map<std::uint16_t, std::vector<Definition>> dictionary;
     SwfTimeline timeline;
+    std::map<std::string, std::uint16_t> exports;  // ExportAssets: linkage name -> character id
+    std::vector<SwfScene> scenes;                  // empty: one scene
+    bool hasScripts = false;                       // any frame, clip event or button actions
+    bool usesAs3 = false;                          // DoABC seen: its scripts are not run
 
     // The definition of `id` in force on main-timeline frame `frame`; null when none.
     const SwfCharacter* Find(std::uint16_t id, std::uint32_t frame = UINT32_MAX) const;
     double FrameRate() const { return frameRate88 / 256.0; }
+    // Frame of `label` on `timeline`; false when there is none. Labels compare case-insensitively.
+    static bool FindLabel(const SwfTimeline& timeline, const std::string& label,
+                          std::uint32_t& frame);
 };
 
 enum class SwfParseStatus { Ok, NotAMovie, Damaged };

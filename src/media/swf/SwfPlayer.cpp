@@ -4,6 +4,29 @@
 
 #include "media/swf/SwfContainer.h"
 
+namespace {
+
+// Past this many due ticks in one update the run restarts from where it is instead of catching
+// up, so a stalled GUI thread never turns into a long freeze.
+constexpr std::uint64_t kMaxCatchUpTicks = 20000;
+
+bool HasClipWithFrames(const SwfMovie& movie) {
+    for (const auto& [id, versions] : movie.dictionary)
+        for (const auto& v : versions)
+            if (const auto* sprite = std::get_if<SwfSprite>(v.character.get()))
+                if (sprite->timeline.frameCount > 1) return true;
+    return false;
+}
+
+bool HasButton(const SwfMovie& movie) {
+    for (const auto& [id, versions] : movie.dictionary)
+        for (const auto& v : versions)
+            if (std::holds_alternative<SwfButton>(*v.character)) return true;
+    return false;
+}
+
+}  // namespace
+
 SwfPlayer::SwfPlayer(const TickSource& clock) : m_clock(clock) {}
 
 SwfPlayer::~SwfPlayer() = default;
@@ -18,6 +41,10 @@ std::uint32_t SwfPlayer::FrameAt(std::uint64_t state, std::uint32_t now, bool* p
     std::uint32_t start = static_cast<std::uint32_t>((state >> 32) & 0x7FFFFFFF);
     std::uint32_t total = m_totalFrames.load();
     std::uint32_t last = total ? total - 1 : 0;
+    if (!m_linear) {
+        if (playing) *playing = running;
+        return m_publishedFrame.load();
+    }
     if (!running) {
         if (playing) *playing = false;
         return std::min(start, last);
@@ -26,7 +53,7 @@ std::uint32_t SwfPlayer::FrameAt(std::uint64_t state, std::uint32_t now, bool* p
     std::uint64_t advanced = static_cast<std::uint64_t>(elapsedMs) * m_frameRate88.load() / 256000;
     std::uint64_t frame = start + advanced;
     // Without looping the last frame is shown for one frame's time, then playing ends.
-    if (playing) *playing = frame <= last;
+    if (playing) *playing = m_endless || frame <= last;
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(frame, last));
 }
 
@@ -46,10 +73,16 @@ SwfParseStatus SwfPlayer::LoadBytes(const std::uint8_t* data, std::size_t size) 
     if (status != SwfParseStatus::Ok) return status;
     m_movie = std::move(movie);
     m_stage = std::make_unique<SwfStage>(*m_movie);
+    m_stage->SetLoop(m_loop);
     m_renderer = std::make_unique<SwfRenderer>(*m_movie);
     m_frameRate88 = m_movie->frameRate88;
     m_totalFrames = m_movie->timeline.frameCount;
+    m_linear = !m_movie->hasScripts && !m_loop;
+    m_endless = m_loop || m_movie->hasScripts || HasButton(*m_movie) || HasClipWithFrames(*m_movie);
+    m_stage->Reset();
+    m_runStartTick = 0;
     m_state = Pack(false, 0, 0);
+    Publish();
     return status;
 }
 
@@ -57,25 +90,75 @@ void SwfPlayer::Unload() {
     m_state = Pack(false, 0, 0);
     m_totalFrames = 0;
     m_frameRate88 = 0;
+    m_publishedFrame = 0;
+    m_overButton = false;
     m_renderer.reset();
     m_stage.reset();
     m_movie.reset();
 }
 
+void SwfPlayer::SetLoop(bool loop) {
+    m_loop = loop;
+    if (!m_movie) return;
+    m_stage->SetLoop(loop);
+    m_linear = !m_movie->hasScripts && !loop;
+    m_endless = m_endless || loop;
+}
+
+void SwfPlayer::Publish() {
+    if (!m_stage) return;
+    m_publishedFrame = m_stage->Frame();
+    m_overButton = m_stage->OverActiveButton();
+}
+
 void SwfPlayer::Play() {
     if (!m_movie) return;
-    m_state = Pack(true, CurrentFrame(), m_clock.Now());
+    Update();
+    if (m_state.load() >> 63) return;
+    m_runStartTick = m_stage->Ticks();
+    m_state = Pack(true, m_stage->Frame(), m_clock.Now());
 }
 
 void SwfPlayer::StopPlay() {
     if (!m_movie) return;
-    m_state = Pack(false, CurrentFrame(), 0);
+    Update();
+    m_state = Pack(false, m_stage->Frame(), 0);
 }
 
 void SwfPlayer::GotoFrame(std::uint32_t frame) {
     if (!m_movie) return;
     std::uint32_t total = m_totalFrames.load();
-    m_state = Pack(false, std::min(frame, total ? total - 1 : 0), 0);
+    frame = std::min(frame, total ? total - 1 : 0);
+    m_stage->Seek(frame);
+    m_state = Pack(false, m_stage->Frame(), 0);
+    Publish();
+}
+
+void SwfPlayer::Update() {
+    if (!m_movie) return;
+    std::uint64_t state = m_state.load();
+    if (!(state >> 63)) return;
+    std::uint32_t elapsedMs = m_clock.Now() - static_cast<std::uint32_t>(state);
+    std::uint64_t due =
+        m_runStartTick + static_cast<std::uint64_t>(elapsedMs) * m_frameRate88.load() / 256000;
+    if (due > m_stage->Ticks() + kMaxCatchUpTicks) {
+        // Far behind: take up the run from here.
+        m_runStartTick = m_stage->Ticks();
+        m_state = Pack(true, m_stage->Frame(), m_clock.Now());
+        due = m_runStartTick;
+    }
+    while (m_stage->Ticks() < due) m_stage->Tick();
+    Publish();
+}
+
+void SwfPlayer::RunTicks(std::uint32_t count) {
+    if (!m_movie) return;
+    for (std::uint32_t i = 0; i < count; ++i) m_stage->Tick();
+    // The clock's run restarts from here, so the frame it counts from is the stage's.
+    bool running = m_state.load() >> 63;
+    m_runStartTick = m_stage->Ticks();
+    m_state = Pack(running, m_stage->Frame(), running ? m_clock.Now() : 0);
+    Publish();
 }
 
 std::uint32_t SwfPlayer::CurrentFrame() const {
@@ -92,8 +175,51 @@ void SwfPlayer::SetVolume(double percent) {
     m_volume = std::clamp(percent, 0.0, 100.0);
 }
 
+void SwfPlayer::ToStage(double x, double y, int width, int height, double& sx, double& sy) const {
+    const SwfRect& stage = m_movie->stage;
+    double stageW = (static_cast<double>(stage.xMax) - stage.xMin) / 20.0;
+    double stageH = (static_cast<double>(stage.yMax) - stage.yMin) / 20.0;
+    sx = sy = 0;
+    if (stageW <= 0 || stageH <= 0 || width <= 0 || height <= 0) return;
+    // The inverse of the renderer's uniform scale and centring.
+    double scale = std::min(width / stageW, height / stageH);
+    sx = (x - (width - stageW * scale) / 2) / scale * 20.0 + stage.xMin;
+    sy = (y - (height - stageH * scale) / 2) / scale * 20.0 + stage.yMin;
+}
+
+bool SwfPlayer::MouseMove(double x, double y, int width, int height) {
+    if (!m_movie) return false;
+    double sx, sy;
+    ToStage(x, y, width, height, sx, sy);
+    bool changed = m_stage->MouseMove(sx, sy);
+    Publish();
+    return changed;
+}
+
+bool SwfPlayer::MouseDown(double x, double y, int width, int height) {
+    if (!m_movie) return false;
+    double sx, sy;
+    ToStage(x, y, width, height, sx, sy);
+    bool changed = m_stage->MouseDown(sx, sy);
+    Publish();
+    return changed;
+}
+
+bool SwfPlayer::MouseUp(double x, double y, int width, int height) {
+    if (!m_movie) return false;
+    double sx, sy;
+    ToStage(x, y, width, height, sx, sy);
+    bool changed = m_stage->MouseUp(sx, sy);
+    Publish();
+    return changed;
+}
+
+bool SwfPlayer::OverButton() const {
+    return m_overButton.load();
+}
+
 void SwfPlayer::Draw(cairo_t* cr, int width, int height) {
     if (!m_movie) return;
-    m_stage->Seek(CurrentFrame());
+    Update();
     m_renderer->Draw(cr, m_stage->List(), m_stage->Frame(), width, height);
 }

@@ -1,9 +1,18 @@
 #pragma once
-// The movie engine the backend drives: load a movie, play its main timeline at the header's
-// frame rate on a clock (no looping: it stops on its last frame), stop, go to a frame, and draw
-// the current frame scaled into a rectangle. Loading, commands and Draw run on the GUI thread;
-// CurrentFrame, TotalFrames and IsPlaying may be called from any thread: they read one atomic
-// clock state and never touch the display list.
+// The movie engine the backend drives: load a movie, run it in ticks at the header's exact
+// (8.8 fixed-point) frame rate while playing, stop, go to a main-timeline frame, forward the
+// mouse, and draw the current picture scaled into a rectangle.
+//
+// Which ticks are due comes from the clock given at construction: tick n of a run that started
+// at time t0 on tick k0 happens at t0 + (n - k0) * 256000 / rate ms. Another clock (the movie's
+// sound, later) can drive the same ticks through RunTicks.
+//
+// Playing ends by itself only for a movie that cannot change any more once its main timeline
+// stops on its last frame (no scripts, no buttons, no clip with frames of its own, no loop);
+// anything else keeps running until stopped, as its clips and buttons stay alive.
+//
+// Loading, commands, Update, the mouse and Draw run on the GUI thread; CurrentFrame,
+// TotalFrames and IsPlaying may be called from any thread: they read atomics only.
 
 #include <cairo.h>
 
@@ -13,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "media/swf/SwfDisplayList.h"
 #include "media/swf/SwfMovie.h"
 #include "media/swf/SwfRenderer.h"
+#include "media/swf/SwfStage.h"
 #include "platform/TickCount.h"
 
 class SwfPlayer {
@@ -24,20 +33,29 @@ class SwfPlayer {
     explicit SwfPlayer(const TickSource& clock);
     ~SwfPlayer();
 
-    // Replaces any loaded movie. Ok: a movie is loaded, stopped on frame 0. NotAMovie: nothing
-    // loaded (the file has no movie signature). Damaged: nothing loaded.
+    // Replaces any loaded movie. Ok: a movie is loaded, stopped on frame 0 (its first frame's
+    // scripts have run). NotAMovie: nothing loaded (the file has no movie signature).
+    // Damaged: nothing loaded.
     SwfParseStatus LoadFile(const std::string& path);
     SwfParseStatus LoadBytes(const std::uint8_t* data, std::size_t size);
     void Unload();
     bool IsLoaded() const { return m_movie != nullptr; }
     const SwfMovie* Movie() const { return m_movie.get(); }
+    const SwfStage* Stage() const { return m_stage.get(); }
+
+    // With loop the main timeline starts again after its last frame. Default off.
+    void SetLoop(bool loop);
 
     void Play();
     void StopPlay();
-    // Stops there; frames past the end go to the last frame.
+    // Stops there, showing what playing to that frame shows; frames past the end go to the last.
     void GotoFrame(std::uint32_t frame);
+    // Runs the ticks the clock has made due while playing.
+    void Update();
+    // Runs `count` ticks now, whatever the clock says (tools; a sound clock later).
+    void RunTicks(std::uint32_t count);
 
-    std::uint32_t CurrentFrame() const;  // 0-based
+    std::uint32_t CurrentFrame() const;  // main timeline, 0-based
     std::uint32_t TotalFrames() const { return m_totalFrames.load(); }
     bool IsPlaying() const;
 
@@ -45,7 +63,15 @@ class SwfPlayer {
     void SetVolume(double percent);
     double Volume() const { return m_volume.load(); }
 
-    // Brings the display list to the current frame and draws it into (0, 0, width, height).
+    // The mouse over a picture of width x height drawn by Draw (the same scaling and centring).
+    // True when the picture may have changed.
+    bool MouseMove(double x, double y, int width, int height);
+    bool MouseDown(double x, double y, int width, int height);
+    bool MouseUp(double x, double y, int width, int height);
+    // The mouse is over a button that would react to a click.
+    bool OverButton() const;
+
+    // Brings the movie up to the clock and draws it into (0, 0, width, height).
     void Draw(cairo_t* cr, int width, int height);
 
   private:
@@ -53,13 +79,22 @@ class SwfPlayer {
     // bit 63 playing, bits 32..62 frame the clock started on, bits 0..31 tick it started at.
     static std::uint64_t Pack(bool playing, std::uint32_t frame, std::uint32_t tick);
     std::uint32_t FrameAt(std::uint64_t state, std::uint32_t now, bool* playing) const;
+    // Stage twips for a point of the picture.
+    void ToStage(double x, double y, int width, int height, double& sx, double& sy) const;
+    void Publish();
 
     const TickSource& m_clock;
     std::unique_ptr<SwfMovie> m_movie;
     std::unique_ptr<SwfStage> m_stage;
     std::unique_ptr<SwfRenderer> m_renderer;
+    std::uint64_t m_runStartTick = 0;  // stage tick when the clock last started
+    bool m_loop = false;
+    bool m_linear = false;   // the main frame follows the clock alone (no scripts, no loop)
+    bool m_endless = false;  // never ends by itself (see above)
     std::atomic<std::uint64_t> m_state{0};
     std::atomic<std::uint32_t> m_totalFrames{0};
     std::atomic<std::uint32_t> m_frameRate88{0};
+    std::atomic<std::uint32_t> m_publishedFrame{0};
+    std::atomic<bool> m_overButton{false};
     std::atomic<double> m_volume{100};
 };

@@ -181,7 +181,9 @@ void SwfRenderer::DrawObject(cairo_t* cr, const SwfDisplayObject& object, const 
         const SwfShapeOutline* outline = nullptr;
         const SwfShapeGeometry& g = MorphGeometry(*morph, object.ratio, &outline);
         DrawShape(cr, g, *outline, mode);
-    } else if (std::get_if<SwfSprite>(character)) {
+    } else if (std::holds_alternative<SwfSprite>(*character) ||
+               std::holds_alternative<SwfButton>(*character)) {
+        // Clips and buttons draw what their instance holds: a frame, or a button state.
         if (nesting < kSwfMaxSpriteNesting)
             DrawRange(cr, object.children, 0, object.children.size(), mode, nesting + 1);
     } else if (const auto* text = std::get_if<SwfText>(character)) {

@@ -9,9 +9,9 @@
 #include "SwfFixtures.h"
 #include "SwfRenderProbe.h"
 #include "media/swf/SwfBitmap.h"
-#include "media/swf/SwfDisplayList.h"
 #include "media/swf/SwfLimits.h"
 #include "media/swf/SwfPlayer.h"
+#include "media/swf/SwfStage.h"
 
 namespace {
 

@@ -200,6 +200,26 @@ Bytes SpriteMovie() {
     return m.Build();
 }
 
+Bytes OneFrameClipMovie() {
+    SwfTestMovie m(160, 120, 12);
+    m.Background(kWhite);
+    ShapeBuilder square(1);
+    square.Solid(kGreen).Style(-1, 1, -1).Rectangle(0, 0, Tw(20), Tw(20));
+    m.DefineShape(40, 1, {0, Tw(20), 0, Tw(20)}, square);
+    SwfTestMovie::Place move;
+    move.depth = 1;
+    move.move = true;
+    move.hasMatrix = true;
+    move.matrix = Translate(Tw(20), 0);
+    Bytes frame1 = SwfTestMovie::PlaceObject2Tag(move);
+    move.matrix = Translate(Tw(40), 0);
+    Bytes frame2 = SwfTestMovie::PlaceObject2Tag(move);
+    m.DefineSprite(41, {SwfTestMovie::PlaceObject2Tag(At(1, 40, 0, 0)), frame1, frame2});
+    m.PlaceObject(At(1, 41, 20, 50));
+    m.ShowFrame();
+    return m.Build();
+}
+
 Bytes MorphMovie() {
     SwfTestMovie m(160, 120, 12);
     m.Background(kWhite);
@@ -290,6 +310,7 @@ std::vector<std::pair<std::string, Bytes>> AllFixtures() {
         {"bitmaps", BitmapsMovie()},
         {"mask", MaskMovie()},
         {"sprite", SpriteMovie()},
+        {"one-frame-clip", OneFrameClipMovie()},
         {"morph", MorphMovie()},
         {"glyph-text", GlyphTextMovie()},
         {"edit-text", EditTextMovie()},

@@ -33,6 +33,10 @@ Bytes MaskMovie(bool withMask = true);
 // makes it blue. On main frame f the first square's left edge is at 20 + 20 * (f % 3).
 Bytes SpriteMovie();
 
+// White background, one main frame. The 3-frame sprite of SpriteMovie at (20, 50): its square's
+// left edge is at 20 + 20 * (tick % 3) while the main timeline rests on its only frame.
+Bytes OneFrameClipMovie();
+
 // White background, 3 frames of one morph shape at (20, 20): ratio 0, 32768, 65535. The square
 // grows from 20 px to 60 px and its colour goes from red to blue.
 Bytes MorphMovie();

@@ -36,20 +36,37 @@ TEST_F(SwfBackendTest, HeaderFactsWhateverTheCompression) {
     for (Compression c : {Compression::None, Compression::Zlib, Compression::Lzma}) {
         ASSERT_TRUE(LoadBytes(Stage512(24.5, 48, c), "stage512.swf"));
         EXPECT_EQ(backend.GetVideoSize(), wxSize(512, 384));
-        EXPECT_EQ(backend.GetDuration(), 2000) << "48 frames at 24 (24.5 read as 24) fps";
+        EXPECT_EQ(backend.GetDuration(), 1959) << "48 frames at exactly 24.5 fps";
         EXPECT_EQ(backend.GetState(), wxMEDIASTATE_STOPPED);
     }
 }
 
+// Conversions use the exact 8.8 rate both ways; whole-number rates give what the integer rate
+// gave, and a 29.97 fps movie no longer drifts 3 % from the time its frames play.
 TEST_F(SwfBackendTest, PositionsConvertBetweenFramesAndMilliseconds) {
-    ASSERT_TRUE(LoadBytes(Stage512(24.5, 48), "stage512.swf"));
     struct Case {
+        double fps;
+        int frames;
+        long long durationMs;
         long long setMs;
         long long expectMs;  // GetPosition afterwards: the frame's start
-    } cases[] = {{1000, 1000}, {1500, 1500}, {0, 0}, {999, 958}, {-300, 0}, {100000, 1958}};
+    } cases[] = {{24.5, 48, 1959, 1000, 979},
+                 {24.5, 48, 1959, 1500, 1469},
+                 {24.5, 48, 1959, 0, 0},
+                 {24.5, 48, 1959, 999, 979},
+                 {24.5, 48, 1959, -300, 0},
+                 {24.5, 48, 1959, 100000, 1918},
+                 {30, 300, 10000, 1000, 1000},
+                 {30, 300, 10000, 999, 966},
+                 {12, 24, 2000, 1500, 1500},
+                 {12, 24, 2000, 1499, 1416},
+                 {29.96875, 3000, 100104, 60000, 59995}};
     for (const auto& c : cases) {
+        ASSERT_TRUE(LoadBytes(Stage512(c.fps, c.frames), "rate.swf"));
+        EXPECT_EQ(backend.GetDuration(), c.durationMs) << c.fps << " fps";
         EXPECT_TRUE(backend.SetPosition(c.setMs));
-        EXPECT_EQ(backend.GetPosition(), c.expectMs) << "SetPosition(" << c.setMs << ")";
+        EXPECT_EQ(backend.GetPosition(), c.expectMs)
+            << c.fps << " fps, SetPosition(" << c.setMs << ")";
     }
 }
 

@@ -5,8 +5,8 @@
 
 #include "SwfFixtures.h"
 #include "SwfRenderProbe.h"
-#include "media/swf/SwfDisplayList.h"
 #include "media/swf/SwfPlayer.h"
+#include "media/swf/SwfStage.h"
 
 namespace {
 
@@ -201,6 +201,102 @@ TEST(SwfStage, DisplayListFollowsCommandsAndSpriteLoops) {
         EXPECT_EQ(list.back().spriteFrame, c.spriteFrame) << "frame " << c.frame;
         ASSERT_EQ(list.back().children.size(), 1u);
         EXPECT_DOUBLE_EQ(list.back().children[0].matrix.y0, c.spriteFrame * 200.0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Left edge (stage px) of the first green pixel on row `y`, or -1.
+int GreenLeftEdge(const RenderedFrame& frame, int y) {
+    for (int x = 0; x < frame.Width(); ++x) {
+        SwfRgba p = frame.At(x, y);
+        if (p.g > 200 && p.r < 60 && p.b < 60) return x;
+    }
+    return -1;
+}
+
+TEST(SwfTicks, ClipsPlayOnWhileTheMainTimelineRestsOnItsOnlyFrame) {
+    Bytes movie = OneFrameClipMovie();
+    ManualTickSource clock;
+    SwfPlayer player(clock);
+    ASSERT_EQ(player.LoadBytes(movie.data(), movie.size()), SwfParseStatus::Ok);
+    player.Play();
+    for (int tick = 0; tick < 8; ++tick) {
+        if (tick > 0) clock.Advance(84);  // one tick at 12 fps
+        RenderedFrame frame(160, 120);
+        cairo_t* cr = cairo_create(frame.Surface());
+        player.Draw(cr, 160, 120);
+        cairo_destroy(cr);
+        EXPECT_EQ(player.CurrentFrame(), 0u);
+        EXPECT_TRUE(player.IsPlaying()) << "a live clip keeps the movie playing";
+        EXPECT_EQ(GreenLeftEdge(frame, 60), 20 + 20 * (tick % 3)) << "tick " << tick;
+    }
+    player.StopPlay();
+    clock.Advance(1000);
+    RenderedFrame frame(160, 120);
+    cairo_t* cr = cairo_create(frame.Surface());
+    player.Draw(cr, 160, 120);
+    cairo_destroy(cr);
+    EXPECT_EQ(GreenLeftEdge(frame, 60), 20 + 20 * (7 % 3)) << "stopped: the clip rests too";
+}
+
+TEST(SwfTicks, MainTimelineStopsOrLoopsAtItsEnd) {
+    struct Case {
+        bool loop;
+        std::uint32_t ticks;
+        std::uint32_t frame;
+        bool mainPlaying;
+    } cases[] = {{false, 3, 3, true},   {false, 4, 4, true}, {false, 5, 4, false},
+                 {false, 50, 4, false}, {true, 5, 0, true},  {true, 7, 2, true}};
+    for (const auto& c : cases) {
+        ManualTickSource clock;
+        SwfPlayer player(clock);
+        player.SetLoop(c.loop);
+        Bytes movie = EmptyFrames(10, 5);
+        ASSERT_EQ(player.LoadBytes(movie.data(), movie.size()), SwfParseStatus::Ok);
+        player.RunTicks(c.ticks);
+        EXPECT_EQ(player.CurrentFrame(), c.frame) << "loop " << c.loop << " ticks " << c.ticks;
+        EXPECT_EQ(player.Stage()->MainPlaying(), c.mainPlaying)
+            << "loop " << c.loop << " ticks " << c.ticks;
+    }
+}
+
+TEST(SwfTicks, ClipStateGoesWithTheRemovedInstance) {
+    // Frame 0 places the 3-frame clip, frame 3 removes it, frame 4 places it again: the new
+    // instance starts on its own first frame, not where the old one was.
+    SwfTestMovie m(160, 120, 12);
+    ShapeBuilder square(1);
+    square.Solid(SwfRgba{0, 255, 0, 255}).Style(-1, 1, -1).Rectangle(0, 0, 400, 400);
+    m.DefineShape(40, 1, {0, 400, 0, 400}, square);
+    SwfTestMovie::Place inner;
+    inner.character = 40;
+    std::vector<Bytes> frames(3, Bytes{});
+    frames[0] = SwfTestMovie::PlaceObject2Tag(inner);
+    m.DefineSprite(41, frames);
+    SwfTestMovie::Place clip;
+    clip.character = 41;
+    m.PlaceObject(clip).ShowFrame().ShowFrame().ShowFrame();
+    m.Raw(SwfTestMovie::RemoveObject2Tag(1)).ShowFrame();
+    m.PlaceObject(clip).ShowFrame().ShowFrame();
+    Bytes bytes = m.Build();
+    SwfMovie movie;
+    ASSERT_EQ(ParseSwfMovie(bytes.data(), bytes.size(), movie), SwfParseStatus::Ok);
+    SwfStage stage(movie);
+    struct Case {
+        std::uint32_t frame;
+        int clipFrame;  // -1: no clip on the list
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, -1}, {4, 0}, {5, 1}};
+    for (const auto& c : cases) {
+        stage.Seek(c.frame);
+        if (c.clipFrame < 0) {
+            EXPECT_TRUE(stage.List().empty()) << "frame " << c.frame;
+            continue;
+        }
+        ASSERT_EQ(stage.List().size(), 1u) << "frame " << c.frame;
+        EXPECT_EQ(stage.List()[0].spriteFrame, static_cast<std::uint32_t>(c.clipFrame))
+            << "frame " << c.frame;
     }
 }
 

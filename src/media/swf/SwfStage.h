@@ -1,0 +1,167 @@
+#pragma once
+// The running movie: the main timeline and every placed clip, moved on by ticks at the movie's
+// frame rate. A tick advances every playing timeline by one frame (the main timeline first,
+// then each clip inside its parent; clips loop by themselves), applies the frames' place and
+// remove commands, then runs the clip events and frame scripts that became due. The whole state
+// is one value (SwfStageState), so it can be saved and restored.
+//
+// Going to a main-timeline frame gives the picture playing to it gives: the stage keeps the
+// history of the main frame per tick since its last start or interaction, with full-state
+// snapshots along it (bounded in number and objects), and replays ticks from the nearest one.
+// A frame playing never reaches (the movie stops before it) is reached by a timeline jump.
+// Nothing here reads a clock: whoever owns the stage decides when a tick happens (the player's
+// wall clock today, a sound clock later). GUI thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "media/swf/SwfDisplayList.h"
+#include "media/swf/SwfMovie.h"
+
+struct SwfStageState {
+    SwfDisplayObject root;  // the main timeline: its frame, playing flag, variables and list
+    std::uint64_t tick = 0;
+    std::uint64_t random = 0x9E3779B97F4A7C15ull;  // script random generator state
+    SwfObjectPtr globals;                          // _global; null until a script uses it
+    std::vector<std::uint16_t> initActionsRun;     // sprite ids, sorted
+    std::uint32_t nextInstance = 1;                // for "instanceN" names
+    std::uint8_t quality = 2;                      // 0 low, 1 medium, 2 high
+    // Mouse in stage twips and the button under it, as a target path ("" none).
+    double mouseX = 0, mouseY = 0;
+    bool mouseDown = false;
+    std::string hotButton;
+    std::string pressedButton;  // the button the mouse went down on, while it is down
+
+    SwfStageState Clone() const;
+};
+
+// Script work that a tick or an event made due.
+struct SwfScriptJob {
+    std::string target;  // path of the clip the code runs in
+    SwfActionCode code;  // the actions; null: call `method` on the clip
+    std::string method;  // a handler function stored on the clip ("onEnterFrame", ...)
+};
+
+// Runs the scripts; implemented by SwfInterpreter. `budget` counts actions left for this tick
+// and is shared by every job of the tick.
+class SwfScriptRunner {
+  public:
+    virtual ~SwfScriptRunner() = default;
+    virtual void Run(const SwfScriptJob& job, std::size_t& budget) = 0;
+};
+
+class SwfStage {
+  public:
+    explicit SwfStage(const SwfMovie& movie);
+    ~SwfStage();
+
+    // With loop the main timeline goes back to frame 0 after its last frame; without it stops
+    // there. Default: no loop.
+    void SetLoop(bool loop) { m_loop = loop; }
+    void SetScriptRunner(SwfScriptRunner* runner) { m_runner = runner; }
+
+    // The state after frame 0 has run (tick 0), with a fresh history.
+    void Reset();
+    // One tick forward.
+    void Tick();
+    // Main-timeline frame `frame` as playing to it shows it (see above). Builds the stage first
+    // when needed.
+    void Seek(std::uint32_t frame);
+
+    bool IsBuilt() const { return m_built; }
+    const SwfDisplayList& List() const { return m_state.root.children; }
+    const SwfDisplayObject& Root() const { return m_state.root; }
+    std::uint32_t Frame() const { return m_state.root.spriteFrame; }  // main timeline, 0-based
+    bool MainPlaying() const { return m_state.root.playing; }
+    std::uint64_t Ticks() const { return m_state.tick; }
+    const SwfMovie& Movie() const { return m_movie; }
+
+    // What an interaction (a click, a timeline jump from outside) calls after changing the
+    // state: the history restarts here, since replaying the old one would miss the change.
+    void Rebase();
+
+    // --- for the scripts ---
+    SwfStageState& State() { return m_state; }
+    // "_level0", "_level0.a.b": the clip at that absolute path, or null.
+    SwfDisplayObject* Resolve(const std::string& path);
+    // The timeline of a clip: the movie's for the root, the sprite's for a sprite, else null.
+    const SwfTimeline* TimelineOf(const SwfDisplayObject& clip) const;
+    bool IsRoot(const SwfDisplayObject& clip) const { return &clip == &m_state.root; }
+    // Moves a clip's timeline to `frame` (clamped) the way a script's goto does; the target
+    // frame's scripts are queued. `path` is the clip's path.
+    void GotoFrame(SwfDisplayObject& clip, const std::string& path, std::uint32_t frame, bool play);
+    // Places a character into a clip's list at `depth` as a script does; null when refused.
+    SwfDisplayObject* PlaceByScript(SwfDisplayObject& parent, const std::string& parentPath,
+                                    std::uint16_t characterId, std::int32_t depth,
+                                    const std::string& name);
+    void RemoveAt(SwfDisplayObject& parent, std::int32_t depth);
+    void Queue(SwfScriptJob job);
+    // Runs queued jobs within the tick's remaining budget.
+    void RunJobs();
+
+    // --- mouse, in stage twips (SwfStageMouse.cpp) ---
+    // Each returns true when the picture or the state may have changed.
+    bool MouseMove(double x, double y);
+    bool MouseDown(double x, double y);
+    bool MouseUp(double x, double y);
+    // The mouse is over a button (or clip with button handlers) that reacts to it.
+    bool OverActiveButton() const { return !m_state.hotButton.empty(); }
+
+  private:
+    struct Snapshot {
+        SwfStageState state;
+        std::size_t objects = 0;
+    };
+
+    void ApplyFrame(SwfDisplayObject& clip, const std::string& path, const SwfTimeline& timeline,
+                    std::uint32_t frame);
+    void Apply(SwfDisplayObject& clip, const std::string& path, const SwfDisplayCommand& c);
+    void Instantiate(SwfDisplayObject& object, const std::string& path);
+    void QueueFrameScripts(const std::string& path, const SwfTimeline& timeline,
+                           std::uint32_t frame);
+    void Advance(SwfDisplayObject& clip, const std::string& path, int nesting);
+    void QueueEnterFrame(SwfDisplayObject& clip, const std::string& path, int nesting);
+    void QueueClipEvent(const SwfDisplayObject& clip, const std::string& path, std::uint32_t event);
+    void Rewind(SwfDisplayObject& clip, const std::string& path, const SwfTimeline& timeline,
+                std::uint32_t frame);
+    void BuildButtonState(SwfDisplayObject& button, const std::string& path);
+    std::string ChildPath(const std::string& parent, SwfDisplayObject& child);
+    void Release(SwfDisplayObject& object);
+
+    void Record();
+    void SaveSnapshot();
+    void RestoreBefore(std::uint64_t tick);
+
+    // Mouse helpers (SwfStageMouse.cpp).
+    std::string ButtonAt(double x, double y);
+    std::string ButtonIn(SwfDisplayObject& parent, const std::string& path,
+                         const SwfMatrix& toStage, double x, double y, int nesting);
+    bool HitsCharacter(std::uint16_t id, const SwfMatrix& toStage, double x, double y,
+                       int nesting) const;
+    // Moves a button to `state` and queues its actions for `conditions`.
+    void ButtonTransition(const std::string& path, std::uint8_t state, std::uint16_t conditions);
+    void QueueMouseEvents(SwfDisplayObject& clip, const std::string& path, std::uint32_t event,
+                          int nesting);
+    bool FinishEvent();
+
+    const SwfMovie& m_movie;
+    SwfScriptRunner* m_runner = nullptr;
+    SwfStageState m_state;
+    bool m_built = false;
+    bool m_loop = false;
+    std::size_t m_objects = 0;  // live objects, against kSwfMaxDisplayObjects
+    std::size_t m_budget = 0;   // script actions left in this tick
+    std::deque<SwfScriptJob> m_jobs;
+
+    // History since the last Reset or Rebase.
+    std::uint64_t m_historyBase = 0;
+    std::vector<std::uint32_t> m_historyFrames;  // main frame after tick m_historyBase + i
+    std::map<std::uint64_t, Snapshot> m_snapshots;
+    std::uint64_t m_snapshotInterval = 32;
+    std::size_t m_snapshotObjects = 0;
+};
