@@ -14,7 +14,7 @@ packages=(
   ffmpeg fonts-ipafont-gothic
   xvfb xauth xdotool imagemagick x11-utils
   libgtest-dev libgmock-dev libbenchmark-dev
-  desktop-file-utils appstream lintian
+  desktop-file-utils appstream lintian gettext
 )
 
 missing=()

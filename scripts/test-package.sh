@@ -37,7 +37,7 @@ for path in /usr/bin/telvo /usr/bin/telvo-snapshot /usr/share/telvo/skin/play.pn
   /usr/share/telvo/fonts/telvo-fonts.conf /usr/share/applications/telvo.desktop \
   /usr/share/icons/hicolor/scalable/apps/telvo.svg /usr/share/icons/hicolor/512x512/apps/telvo.png \
   /usr/share/man/man1/telvo.1.gz /usr/share/man/man1/telvo-snapshot.1.gz \
-  /usr/share/metainfo/telvo.metainfo.xml /usr/share/doc/telvo/copyright; do
+  /usr/share/metainfo/telvo.metainfo.xml /usr/share/locale/en/LC_MESSAGES/telvo.mo /usr/share/doc/telvo/copyright; do
   [ -f "$path" ] || fail "$path is not installed"
 done
 desktop-file-validate /usr/share/applications/telvo.desktop || fail "desktop-file-validate"

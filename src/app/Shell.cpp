@@ -10,6 +10,7 @@
 #include "platform/Fonts.h"
 #include "platform/InstanceFolder.h"
 #include "platform/InstanceServer.h"
+#include "ui/InterfaceTexts.h"
 #include "ui/MainFrame.h"
 
 namespace {
@@ -56,6 +57,7 @@ bool Shell::OnInit() {
         SayOnStderr(m_start.why + "; later starts will open windows of their own");
     }
     gst_init(nullptr, nullptr);
+    SetUpInterfaceLanguage();
 
     auto* frame = new MainFrame("telvo");
     m_frame = frame;

@@ -18,12 +18,11 @@ int WholeSeconds(std::int64_t ms) {
     return static_cast<int>(seconds);
 }
 
-std::string StatusTail(int durationSeconds, const VideoInfo& counters) {
-    char text[160];
-    std::snprintf(text, sizeof text, " / %s  再:%i コメ:%i マイリス:%i",
-                  FormatTime(durationSeconds).c_str(), int{counters.viewCount},
-                  int{counters.commentCount}, int{counters.mylistCount});
-    return text;
+std::string StatusTail(int durationSeconds, const VideoInfo& counters, const StatusWords& words) {
+    return " / " + FormatTime(durationSeconds) + "  " + words.views + ":" +
+           std::to_string(int{counters.viewCount}) + " " + words.comments + ":" +
+           std::to_string(int{counters.commentCount}) + " " + words.mylists + ":" +
+           std::to_string(int{counters.mylistCount});
 }
 
 std::string StatusLine(int positionSeconds, const std::string& tail) {
@@ -35,9 +34,9 @@ std::string WindowTitle(const std::string& videoPath) {
 }
 
 StatusProgress::StatusProgress(std::int64_t durationMs, const VideoInfo& counters,
-                               const std::string& videoPath)
+                               const std::string& videoPath, const StatusWords& words)
     : m_durationSeconds(WholeSeconds(durationMs)),
-      m_tail(StatusTail(m_durationSeconds, counters)),
+      m_tail(StatusTail(m_durationSeconds, counters, words)),
       m_title(WindowTitle(videoPath)) {}
 
 std::optional<StatusUpdate> StatusProgress::Read(std::int64_t positionMs) {

@@ -17,9 +17,17 @@ std::string FormatTime(int seconds);
 // Milliseconds to whole seconds, truncated toward zero, kept within the range of int.
 int WholeSeconds(std::int64_t ms);
 
+// The counters' names on the status line; the interface's language replaces the originals.
+struct StatusWords {
+    std::string views = "再";
+    std::string comments = "コメ";
+    std::string mylists = "マイリス";
+};
+
 // What follows the position on the status line:
-// " / <duration>  再:<views> コメ:<comments> マイリス:<mylists>".
-std::string StatusTail(int durationSeconds, const VideoInfo& counters);
+// " / <duration>  再:<views> コメ:<comments> マイリス:<mylists>", with words' names.
+std::string StatusTail(int durationSeconds, const VideoInfo& counters,
+                       const StatusWords& words = StatusWords());
 
 // The position, then the tail.
 std::string StatusLine(int positionSeconds, const std::string& tail);
@@ -39,8 +47,8 @@ struct StatusUpdate {
 // 100 ms. Not thread-safe; owned by one thread.
 class StatusProgress {
   public:
-    StatusProgress(std::int64_t durationMs, const VideoInfo& counters,
-                   const std::string& videoPath);
+    StatusProgress(std::int64_t durationMs, const VideoInfo& counters, const std::string& videoPath,
+                   const StatusWords& words = StatusWords());
 
     int DurationSeconds() const { return m_durationSeconds; }
     const std::string& Tail() const { return m_tail; }

@@ -33,7 +33,7 @@ StatusThread::StatusThread(MediaCtrl& media, const VideoInfo& counters,
                            const std::string& videoPath, const StatusTargets& targets)
     : PlaybackThread(media),
       m_targets(targets),
-      m_progress(DurationOf(media), counters, videoPath) {
+      m_progress(DurationOf(media), counters, videoPath, targets.words) {
     m_targets.seekSlider->SetRange(0, std::max(0, m_progress.DurationSeconds()));
 }
 

@@ -25,6 +25,7 @@ struct StatusTargets {
     // Carried by the click as its extra long, so that the frame can tell a click queued for an
     // earlier playback (already stopped by other means) from one for the current one.
     long session = 0;
+    StatusWords words;  // the counters' names in the interface's language
 };
 
 class StatusThread final : public PlaybackThread {

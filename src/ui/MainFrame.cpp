@@ -10,6 +10,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/WxMessagePresenter.h"
 #include "ui/AppIcon.h"
+#include "ui/InterfaceTexts.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void MainFrame::CreateControls() {
                      wxSize(kVolumeSliderWidth, 20), kSliderStyle, wxDefaultValidator, "slider");
 
     m_statusText = new wxStaticText(
-        m_panel, wxID_ANY, wxString::FromUTF8(kInitialStatus), wxDefaultPosition, wxDefaultSize,
+        m_panel, wxID_ANY, Tr(kInitialStatus), wxDefaultPosition, wxDefaultSize,
         // One line, cut short with an ellipsis where the window is
         // too narrow (GTK would wrap it onto a hidden second line).
         wxALIGN_CENTRE | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END | wxCLIP_CHILDREN, "staticText");

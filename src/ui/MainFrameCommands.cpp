@@ -18,6 +18,7 @@
 #include "media/MovieThread.h"
 #include "media/StatusLine.h"
 #include "media/StatusThread.h"
+#include "ui/InterfaceTexts.h"
 #include "ui/MainFrame.h"
 
 namespace {
@@ -135,8 +136,9 @@ bool MainFrame::OpenStopped(const wxString& extension, double& commentFactor) {
 
     m_panel->SetDrawSize(m_mediaWidth, m_mediaHeight);
     if (backend) backend->SetDrawSize(m_mediaWidth, m_mediaHeight);
+    TranslatingMessagePresenter translated(m_messages);
     m_engine.LoadComments(m_mediaWidth, m_mediaHeight, std::string(m_path.fn_str()), commentFactor,
-                          m_messages);
+                          translated);
     return true;
 }
 
@@ -204,6 +206,7 @@ void MainFrame::StartThreads() {
         targets.seekSlider = m_seekSlider;
         targets.stopId = ID_STOP;
         targets.session = m_playSession;
+        targets.words = TranslatedStatusWords();
         m_statusThread =
             new StatusThread(*m_media, m_engine.Counters(), m_path.utf8_string(), targets);
         if (m_statusThread->Run() != wxTHREAD_NO_ERROR) {
@@ -336,7 +339,7 @@ void MainFrame::SetButtonPictures(wxBitmapButton* button, const wxString& normal
 }
 
 void MainFrame::ShowMessage(const char* text) {
-    m_messages.ShowMessage(text + m_path.utf8_string());
+    m_messages.ShowMessage(TrUtf8(text) + m_path.utf8_string());
 }
 
 // ---- Seeking ----
@@ -383,7 +386,8 @@ void MainFrame::SeekToSecond(int seconds) {
 void MainFrame::ShowSeekStatus(int seconds) {
     MediaBackendCommonBase* backend = m_media->GetBackend();
     const int duration = backend ? WholeSeconds(backend->GetDuration().GetValue()) : 0;
-    const std::string line = StatusLine(seconds, StatusTail(duration, m_engine.Counters()));
+    const std::string line =
+        StatusLine(seconds, StatusTail(duration, m_engine.Counters(), TranslatedStatusWords()));
     m_statusText->SetLabelText(wxString::FromUTF8(line));
 }
 
