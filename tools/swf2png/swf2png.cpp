@@ -1,7 +1,8 @@
-// telvo-swf2png MOVIE.swf FRAME OUT.png [WIDTHxHEIGHT] [--loop]: renders the picture after
-// FRAME + 1 ticks (0: the first frame has run; scripts and clip timelines run as in the player)
-// at the stage size or the given size, to look at what the engine draws. Without --loop the main
-// timeline stops on its last frame as in the player; with it the main timeline starts again.
+// telvo-swf2png MOVIE.swf FRAME OUT.png [WIDTHxHEIGHT] [--loop] [--quality Q]: renders the
+// picture after FRAME + 1 ticks (0: the first frame has run; scripts and clip timelines run as in
+// the player) at the stage size or the given size, to look at what the engine draws. Without
+// --loop the main timeline stops on its last frame as in the player; with it the main timeline
+// starts again. Quality is high unless asked otherwise, as in the player.
 
 #include <cairo.h>
 
@@ -19,15 +20,16 @@ namespace {
 
 const ProgramDescription kProgram{
     "telvo-swf2png",
-    "usage: telvo-swf2png MOVIE.swf FRAME OUT.png [WIDTHxHEIGHT] [--loop]\n"
+    "usage: telvo-swf2png MOVIE.swf FRAME OUT.png [WIDTHxHEIGHT] [--loop] [--quality Q]\n"
     "Draws MOVIE.swf after FRAME + 1 ticks (0: its first frame has run; scripts and clip\n"
     "timelines run as in the player) with telvo's own SWF engine at the stage size or\n"
     "WIDTHxHEIGHT and writes OUT.png. Without --loop the main timeline stops on its last\n"
     "frame as in the player; --loop starts it again from its first frame.\n"
     "\n"
+    "  --quality Q    low (no antialiasing), medium or high (the default)\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n",
-    {{"--loop", 0}}};
+    {{"--loop", 0}, {"--quality", 1}}};
 
 constexpr long kMaxTicks = 10000000;
 
@@ -35,6 +37,19 @@ bool ParseSize(const char* text, int& width, int& height) {
     char x = 0;
     return std::sscanf(text, "%d%c%d", &width, &x, &height) == 3 && (x == 'x' || x == 'X') &&
            width > 0 && height > 0 && width <= kSwfMaxStageSide && height <= kSwfMaxStageSide;
+}
+
+bool ParseQuality(const char* text, SwfQuality& quality) {
+    const std::string q = text;
+    if (q == "low")
+        quality = SwfQuality::Low;
+    else if (q == "medium")
+        quality = SwfQuality::Medium;
+    else if (q == "high")
+        quality = SwfQuality::High;
+    else
+        return false;
+    return true;
 }
 
 int StageSide(std::int32_t minTwips, std::int32_t maxTwips) {
@@ -48,13 +63,20 @@ int StageSide(std::int32_t minTwips, std::int32_t maxTwips) {
 int main(int argc, char** argv) {
     const int answered = AnswerProgramOptions(argc, argv, kProgram);
     if (answered >= 0) return answered;
-    // --loop may come anywhere; the rest are positional.
+    // Options may come anywhere; the rest are positional.
     bool loop = false;
+    SwfQuality quality = SwfQuality::High;
     const char* positional[4] = {nullptr, nullptr, nullptr, nullptr};
     int count = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--loop") == 0) {
             loop = true;
+        } else if (std::strcmp(argv[i], "--quality") == 0) {
+            if (i + 1 >= argc || !ParseQuality(argv[i + 1], quality)) {
+                std::fprintf(stderr, "--quality takes low, medium or high\n");
+                return 2;
+            }
+            ++i;
         } else if (count < 4) {
             positional[count++] = argv[i];
         } else {
@@ -62,7 +84,8 @@ int main(int argc, char** argv) {
         }
     }
     if (count != 3 && count != 4) {
-        std::fprintf(stderr, "usage: %s MOVIE.swf FRAME OUT.png [WIDTHxHEIGHT] [--loop]\n",
+        std::fprintf(stderr,
+                     "usage: %s MOVIE.swf FRAME OUT.png [WIDTHxHEIGHT] [--loop] [--quality Q]\n",
                      argv[0]);
         return 2;
     }
@@ -75,6 +98,7 @@ int main(int argc, char** argv) {
     ManualTickSource clock;
     SwfPlayer player(clock);
     player.SetLoop(loop);
+    player.SetQuality(quality);
     if (player.LoadFile(positional[0]) != SwfParseStatus::Ok) {
         std::fprintf(stderr, "cannot load %s\n", positional[0]);
         return 1;

@@ -57,6 +57,11 @@ std::uint32_t SwfPlayer::FrameAt(std::uint64_t state, std::uint32_t now, bool* p
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(frame, last));
 }
 
+void SwfPlayer::SetQuality(SwfQuality quality) {
+    m_quality = quality;
+    if (m_renderer) m_renderer->SetQuality(quality);
+}
+
 SwfParseStatus SwfPlayer::LoadFile(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     if (!ReadSwfFile(path, bytes)) {
@@ -75,6 +80,7 @@ SwfParseStatus SwfPlayer::LoadBytes(const std::uint8_t* data, std::size_t size) 
     m_stage = std::make_unique<SwfStage>(*m_movie);
     m_stage->SetLoop(m_loop);
     m_renderer = std::make_unique<SwfRenderer>(*m_movie);
+    m_renderer->SetQuality(m_quality);
     m_frameRate88 = m_movie->frameRate88;
     m_totalFrames = m_movie->timeline.frameCount;
     m_linear = !m_movie->hasScripts && !m_loop;

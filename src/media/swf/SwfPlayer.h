@@ -63,6 +63,10 @@ class SwfPlayer {
     void SetVolume(double percent);
     double Volume() const { return m_volume.load(); }
 
+    // Drawing quality (high until set); kept across loads. Scripts' _quality lands here.
+    void SetQuality(SwfQuality quality);
+    SwfQuality Quality() const { return m_quality; }
+
     // The mouse over a picture of width x height drawn by Draw (the same scaling and centring).
     // True when the picture may have changed.
     bool MouseMove(double x, double y, int width, int height);
@@ -97,4 +101,5 @@ class SwfPlayer {
     std::atomic<std::uint32_t> m_publishedFrame{0};
     std::atomic<bool> m_overButton{false};
     std::atomic<double> m_volume{100};
+    SwfQuality m_quality = SwfQuality::High;
 };

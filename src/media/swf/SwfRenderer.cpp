@@ -8,6 +8,7 @@
 
 #include "media/swf/SwfGradient.h"
 #include "media/swf/SwfLimits.h"
+#include "media/swf/SwfStroke.h"
 
 namespace {
 
@@ -87,6 +88,21 @@ std::uint32_t NextCodePoint(const std::string& s, std::size_t& i) {
     return cp;
 }
 
+cairo_antialias_t Antialias(SwfQuality quality) {
+    return quality == SwfQuality::Low      ? CAIRO_ANTIALIAS_NONE
+           : quality == SwfQuality::Medium ? CAIRO_ANTIALIAS_FAST
+                                           : CAIRO_ANTIALIAS_GOOD;
+}
+
+// Smallest stretch the matrix gives any direction.
+double SmallestStretch(const cairo_matrix_t& m) {
+    const double sum = m.xx * m.xx + m.yx * m.yx + m.xy * m.xy + m.yy * m.yy;
+    const double det = std::fabs(m.xx * m.yy - m.xy * m.yx);
+    const double largest =
+        std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
+    return largest > 0 ? det / largest : 0;
+}
+
 const char* DeviceFamily(const std::string& name) {
     if (name == "_sans" || name.empty()) return "Sans";
     if (name == "_serif") return "Serif";
@@ -101,11 +117,23 @@ SwfRenderer::SwfRenderer(const SwfMovie& movie)
       m_bitmaps(movie, kSwfBitmapCacheBytes),
       m_rasters(kSwfShapeRasterCacheBytes) {}
 
+void SwfRenderer::SetQuality(SwfQuality quality) {
+    if (quality == m_quality) return;
+    m_quality = quality;
+    m_rasters.Clear();  // they were drawn at the old quality
+}
+
 void SwfRenderer::Draw(cairo_t* cr, const SwfDisplayList& list, std::uint32_t frame, int width,
                        int height) {
     if (width <= 0 || height <= 0) return;
     m_frame = frame;
     cairo_save(cr);
+    cairo_set_antialias(cr, Antialias(m_quality));
+    cairo_font_options_t* fonts = cairo_font_options_create();
+    cairo_font_options_set_antialias(
+        fonts, m_quality == SwfQuality::Low ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+    cairo_set_font_options(cr, fonts);
+    cairo_font_options_destroy(fonts);
     cairo_rectangle(cr, 0, 0, width, height);
     cairo_clip(cr);
     SwfRgba bg = m_movie.background;
@@ -119,6 +147,7 @@ void SwfRenderer::Draw(cairo_t* cr, const SwfDisplayList& list, std::uint32_t fr
         cairo_translate(cr, (width - stageW * scale) / 2, (height - stageH * scale) / 2);
         cairo_scale(cr, scale / 20.0, scale / 20.0);
         cairo_translate(cr, -m_movie.stage.xMin, -m_movie.stage.yMin);
+        m_stageScale = scale / 20.0;
         DrawRange(cr, list, 0, list.size(), Mode{}, 0);
     }
     cairo_restore(cr);
@@ -171,11 +200,16 @@ void SwfRenderer::DrawObject(cairo_t* cr, const SwfDisplayObject& object, const 
     if (const auto* shape = std::get_if<SwfShape>(character)) {
         const SwfShapeGeometry& geometry = ShapeGeometry(*shape);
         // Clip layers draw their geometry into a mask; everything else reuses rasters.
-        bool drawn = !mode.mask && !geometry.usesBitmaps &&
-                     m_rasters.Draw(cr, shape, geometry.minX, geometry.minY, geometry.maxX,
-                                    geometry.maxY, mode.color, [&](cairo_t* raster) {
-                                        DrawShape(raster, geometry, shape->outline, mode);
-                                    });
+        bool drawn = false;
+        if (!mode.mask && !geometry.usesBitmaps) {
+            double margin = StrokeMargin(cr, shape->outline);
+            drawn = m_rasters.Draw(cr, shape, geometry.minX - margin, geometry.minY - margin,
+                                   geometry.maxX + margin, geometry.maxY + margin, mode.color,
+                                   [&](cairo_t* raster) {
+                                       cairo_set_antialias(raster, Antialias(m_quality));
+                                       DrawShape(raster, geometry, shape->outline, mode);
+                                   });
+        }
         if (!drawn) DrawShape(cr, geometry, shape->outline, mode);
     } else if (const auto* morph = std::get_if<SwfMorphShape>(character)) {
         const SwfShapeOutline* outline = nullptr;
@@ -194,6 +228,18 @@ void SwfRenderer::DrawObject(cairo_t* cr, const SwfDisplayObject& object, const 
         DrawBitmapCharacter(cr, object.characterId, mode);
     }
     cairo_restore(cr);
+}
+
+double SwfRenderer::StrokeMargin(cairo_t* cr, const SwfShapeOutline& outline) const {
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    double reach = 0;  // device pixels
+    for (const auto& group : outline.groups)
+        for (const auto& line : group.lines)
+            reach = std::max(reach, StrokeDeviceReach(line, ctm, {m_stageScale}));
+    if (reach == 0) return 0;
+    double stretch = SmallestStretch(ctm);
+    return stretch > 0 ? reach / stretch : HUGE_VAL;
 }
 
 const SwfShapeGeometry& SwfRenderer::ShapeGeometry(const SwfShape& shape) {
@@ -267,8 +313,8 @@ bool SwfRenderer::SetFillSource(cairo_t* cr, const SwfFillStyle& fill, const Mod
             if (owned) cairo_surface_destroy(owned);
             cairo_pattern_set_matrix(p, &m);
             cairo_pattern_set_extend(p, fill.bitmapRepeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
-            cairo_pattern_set_filter(p,
-                                     fill.bitmapSmooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+            const bool smooth = fill.bitmapSmooth && m_quality == SwfQuality::High;
+            cairo_pattern_set_filter(p, smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
             cairo_set_source(cr, p);
             cairo_pattern_destroy(p);
             return true;
@@ -296,11 +342,8 @@ void SwfRenderer::FillCurrentPath(cairo_t* cr, const SwfFillStyle& fill, const M
 
 void SwfRenderer::DrawShape(cairo_t* cr, const SwfShapeGeometry& geometry,
                             const SwfShapeOutline& outline, const Mode& mode) {
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    // One device pixel in user units, for hairlines and thin strokes.
-    double ux = 1, uy = 0;
-    cairo_device_to_user_distance(cr, &ux, &uy);
-    double pixel = std::hypot(ux, uy);
+    cairo_set_fill_rule(cr,
+                        outline.windingFill ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     for (const SwfShapeLayer& layer : geometry.layers) {
         const SwfStyleGroup& group = outline.groups[layer.group];
         cairo_new_path(cr);
@@ -320,15 +363,7 @@ void SwfRenderer::DrawShape(cairo_t* cr, const SwfShapeGeometry& geometry,
             cairo_new_path(cr);
             continue;
         }
-        cairo_set_line_width(cr, std::max<double>(line.width, pixel));
-        cairo_set_line_cap(cr, line.cap == SwfLineStyle::CapNone     ? CAIRO_LINE_CAP_BUTT
-                               : line.cap == SwfLineStyle::CapSquare ? CAIRO_LINE_CAP_SQUARE
-                                                                     : CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, line.join == SwfLineStyle::JoinBevel   ? CAIRO_LINE_JOIN_BEVEL
-                                : line.join == SwfLineStyle::JoinMiter ? CAIRO_LINE_JOIN_MITER
-                                                                       : CAIRO_LINE_JOIN_ROUND);
-        cairo_set_miter_limit(cr, line.miterLimit);
-        cairo_stroke(cr);
+        StrokeCurrentPath(cr, line, {m_stageScale});
     }
 }
 

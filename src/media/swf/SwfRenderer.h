@@ -16,9 +16,16 @@
 #include "media/swf/SwfShapeGeometry.h"
 #include "media/swf/SwfShapeRasterCache.h"
 
+// Low: no antialiasing, bitmaps never smoothed. Medium: coarse antialiasing, bitmaps never
+// smoothed. High: full antialiasing, bitmaps smoothed where their fill asks for it.
+enum class SwfQuality { Low, Medium, High };
+
 class SwfRenderer {
   public:
     explicit SwfRenderer(const SwfMovie& movie);
+
+    void SetQuality(SwfQuality quality);
+    SwfQuality Quality() const { return m_quality; }
 
     // Fills (0, 0, width, height) with the background colour and draws the stage into it,
     // scaled uniformly and centred. Leaves the context's state as it found it.
@@ -42,6 +49,8 @@ class SwfRenderer {
     // Sets the source for a fill; false when there is nothing to paint with.
     bool SetFillSource(cairo_t* cr, const SwfFillStyle& fill, const Mode& mode);
     void FillCurrentPath(cairo_t* cr, const SwfFillStyle& fill, const Mode& mode);
+    // How far the outline's strokes reach past its edges, in the context's user units.
+    double StrokeMargin(cairo_t* cr, const SwfShapeOutline& outline) const;
 
     // Caches are keyed by the definition itself, since an id may be defined more than once.
     const SwfShapeGeometry& ShapeGeometry(const SwfShape& shape);
@@ -59,6 +68,8 @@ class SwfRenderer {
     SwfBitmapCache m_bitmaps;
     SwfShapeRasterCache m_rasters;
     std::uint32_t m_frame = 0;
+    SwfQuality m_quality = SwfQuality::High;
+    double m_stageScale = 1;  // device pixels per stage twip in the current Draw
     std::unordered_map<const SwfShape*, SwfShapeGeometry> m_shapes;
     std::unordered_map<const SwfMorphShape*, MorphEntry> m_morphs;
     std::map<std::pair<const SwfFont*, std::uint32_t>, SwfPath> m_glyphs;

@@ -81,7 +81,9 @@ void ReadLineStyle(SwfReader& r, int version, SwfLineStyle& l) {
     l.cap = static_cast<std::uint8_t>(r.UB(2));
     l.join = static_cast<std::uint8_t>(r.UB(2));
     l.hasFill = r.UB(1);
-    r.UB(3);  // no-h-scale, no-v-scale, pixel hinting
+    l.noHScale = r.UB(1);
+    l.noVScale = r.UB(1);
+    l.pixelHinting = r.UB(1);
     r.UB(5);
     l.noClose = r.UB(1);
     r.UB(2);  // end cap: one cap style for both ends
@@ -233,7 +235,9 @@ void ReadMorphLineStyle(SwfReader& r, int version, SwfLineStyle& s, SwfLineStyle
         s.cap = e.cap = static_cast<std::uint8_t>(r.UB(2));
         s.join = e.join = static_cast<std::uint8_t>(r.UB(2));
         s.hasFill = e.hasFill = r.UB(1);
-        r.UB(3);
+        s.noHScale = e.noHScale = r.UB(1);
+        s.noVScale = e.noVScale = r.UB(1);
+        s.pixelHinting = e.pixelHinting = r.UB(1);
         r.UB(5);
         s.noClose = e.noClose = r.UB(1);
         r.UB(2);
@@ -296,8 +300,8 @@ SwfShapeEdge AsCurve(SwfShapeEdge e) {
 bool ParseDefineShape(SwfReader& r, int shapeVersion, SwfEdgeBudget& budget, SwfShape& out) {
     out.bounds = r.Rect();
     if (shapeVersion == 4) {
-        r.Rect();  // edge bounds
-        r.U8();    // stroke scaling flags
+        r.Rect();                                        // edge bounds
+        out.outline.windingFill = (r.U8() & 0x04) != 0;  // the rest only hint at the line styles
     }
     out.outline.groups.emplace_back();
     if (!ReadStyleGroup(r, shapeVersion, budget, out.outline.groups.back())) return false;

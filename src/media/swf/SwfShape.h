@@ -36,6 +36,9 @@ struct SwfLineStyle {
     std::uint8_t cap = CapRound;
     std::uint8_t join = JoinRound;
     double miterLimit = 3;
+    // DefineShape4: thickness kept when the object is scaled horizontally / vertically, and
+    // strokes laid on whole pixels.
+    bool noHScale = false, noVScale = false, pixelHinting = false;
     bool noClose = false;
     bool hasFill = false;
     SwfFillStyle fill;  // when hasFill: the stroke is painted with this fill
@@ -58,6 +61,7 @@ struct SwfShapeEdge {
 struct SwfShapeOutline {
     std::vector<SwfStyleGroup> groups;
     std::vector<SwfShapeEdge> edges;
+    bool windingFill = false;  // DefineShape4: non-zero winding instead of even-odd
 };
 
 struct SwfShape {

@@ -168,14 +168,11 @@ SwfShapeGeometry BuildShapeGeometry(const SwfShapeOutline& outline) {
                                        LinePath(lines[i], !group.lines[i].noClose)});
         }
     }
-    // Bounds from the edges themselves (control points bound the curves), widened by the
-    // widest stroke; the file's own bounds are not trusted for this.
-    double widest = 0;
+    // Bounds from the edges themselves (control points bound the curves); the file's own bounds
+    // are not trusted for this.
     for (const auto& g : outline.groups) {
-        for (const auto& l : g.lines) {
-            widest = std::max<double>(widest, l.width);
+        for (const auto& l : g.lines)
             if (l.hasFill && l.fill.type == SwfFillStyle::Type::Bitmap) geometry.usesBitmaps = true;
-        }
         for (const auto& f : g.fills)
             if (f.type == SwfFillStyle::Type::Bitmap) geometry.usesBitmaps = true;
     }
@@ -194,13 +191,6 @@ SwfShapeGeometry BuildShapeGeometry(const SwfShapeOutline& outline) {
             geometry.minY = std::min(geometry.minY, y);
             geometry.maxY = std::max(geometry.maxY, y);
         }
-    }
-    if (any) {
-        const double margin = widest / 2 * 1.5;  // miter joins reach past half the width
-        geometry.minX -= margin;
-        geometry.minY -= margin;
-        geometry.maxX += margin;
-        geometry.maxY += margin;
     }
     return geometry;
 }

@@ -33,7 +33,8 @@ struct SwfShapeLayer {
 
 struct SwfShapeGeometry {
     std::vector<SwfShapeLayer> layers;  // in drawing order
-    // What the layers cover in shape twips, strokes included; min > max when empty.
+    // What the edges cover in shape twips (strokes reach further: see SwfStroke); min > max when
+    // empty.
     double minX = 1, minY = 1, maxX = 0, maxY = 0;
     // Bitmap fills look the bitmap id up on every frame (ids may be redefined), so a raster of
     // the shape is only good for the frame it was made on.

@@ -16,7 +16,13 @@ std::int64_t Quantise(double v, double steps) {
 }  // namespace
 
 SwfShapeRasterCache::~SwfShapeRasterCache() {
+    Clear();
+}
+
+void SwfShapeRasterCache::Clear() {
     for (auto& [key, entry] : m_entries) cairo_surface_destroy(entry.surface);
+    m_entries.clear();
+    m_bytes = 0;
 }
 
 void SwfShapeRasterCache::EvictFor(std::size_t incoming) {

@@ -29,6 +29,8 @@ class SwfShapeRasterCache {
               double maxY, const SwfColorTransform& color,
               const std::function<void(cairo_t*)>& draw);
 
+    void Clear();
+
   private:
     using Key = std::array<std::int64_t, 15>;
     struct Entry {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "SwfDrawingFixtures.h"
 #include "SwfRenderProbe.h"
@@ -38,6 +39,51 @@ TEST(SwfDrawingFault, BitmapWithAlphaFillsAShapeInAClipWhoseMatrixAnimates) {
                 << "frame " << f << ", shape point (" << p.x << ", " << p.y << ") at (" << x << ", "
                 << y << "): got " << Describe(got) << ", want " << Describe(p.expect);
         }
+    }
+}
+
+TEST(SwfDrawingFault, Shape4WindingRuleFillsWhereOneFillOverlapsItself) {
+    // Two squares of the same fill overlapping in 20..30 x 20..30 px.
+    for (bool winding : {false, true}) {
+        SwfTestMovie m(50, 50, 12);
+        m.Background(SwfRgba{255, 255, 255, 255});
+        ShapeBuilder s(4);
+        s.Solid(SwfRgba{0, 0, 255, 255}).Style(-1, 1, -1);
+        s.Rectangle(200, 200, 600, 600).Rectangle(400, 400, 800, 800);
+        m.DefineShape(1, 4, {200, 800, 200, 800}, s, winding ? 4 : 0);
+        SwfTestMovie::Place p;
+        p.character = 1;
+        m.PlaceObject(p).ShowFrame();
+        auto drawn = RenderMovie(m.Build(), 0, 50, 50);
+        EXPECT_EQ(Describe(drawn->At(15, 15)), "#0000ff");
+        EXPECT_EQ(Describe(drawn->At(25, 25)), winding ? "#0000ff" : "#ffffff")
+            << (winding ? "non-zero winding" : "even-odd");
+    }
+}
+
+TEST(SwfDrawingFault, QualityChoosesAntialiasingAndBitmapSmoothing) {
+    struct Case {
+        SwfQuality quality;
+        int minEdgeLevels, maxEdgeLevels;  // grey levels on the turned square's edges: medium
+                                           // samples a 4x4 grid, 16 levels at most
+        bool smoothBitmap;
+    } cases[] = {{SwfQuality::Low, 0, 0, false},
+                 {SwfQuality::Medium, 2, 16, false},
+                 {SwfQuality::High, 20, 255, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.quality));
+        auto drawn = RenderMovie(QualityMovie(), 0, 100, 50, c.quality);
+        std::set<int> edgeLevels;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 50; ++x) {
+                const SwfRgba p = drawn->At(x, y);
+                if (p.r > 0 && p.r < 255) edgeLevels.insert(p.r);
+            }
+        EXPECT_GE(static_cast<int>(edgeLevels.size()), c.minEdgeLevels);
+        EXPECT_LE(static_cast<int>(edgeLevels.size()), c.maxEdgeLevels);
+        // Between the checker's first two pixels (x 50..70 black, 70..90 white at y 15).
+        const SwfRgba between = drawn->At(69, 15);
+        EXPECT_EQ(between.r > 10 && between.r < 245, c.smoothBitmap) << Describe(between);
     }
 }
 

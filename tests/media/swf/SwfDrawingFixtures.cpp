@@ -141,8 +141,118 @@ Bytes BitmapInAnimatedClipMovie() {
     return m.Build();
 }
 
+const std::vector<LineFixtureCase>& LineCases() {
+    constexpr unsigned kH = ShapeBuilder::kNoHScale, kV = ShapeBuilder::kNoVScale;
+    constexpr unsigned kHint = ShapeBuilder::kPixelHinting;
+    static const std::vector<LineFixtureCase> cases = {
+        {"unscaled", 4, 0, 1, 1, 30, 30, 4},
+        {"scaled by 3", 4, 0, 3, 3, 100, 30, 12},
+        {"no scale, scaled by 3", 4, kH | kV, 3, 3, 170, 30, 4},
+        {"no scale, scaled by 0.5", 4, kH | kV, 0.5, 0.5, 240, 30, 4},
+        {"no horizontal scale, stretched across", 4, kH, 3, 1, 310, 30, 4},
+        {"no horizontal scale, stretched up", 4, kH, 1, 3, 30, 90, 12},
+        {"no vertical scale, stretched up", 4, kV, 1, 3, 100, 90, 4},
+        {"no vertical scale, stretched across", 4, kV, 3, 1, 170, 90, 12},
+        {"scaled down to a tenth", 4, 0, 0.1, 0.1, 240, 90, 1},
+        {"hairline scaled by 5", 0, 0, 5, 5, 310, 90, 1},
+        {"hinted 1 px line between pixels", 1, kHint, 1, 1, 30.4, 150.4, 1},
+        {"hinted 3 px line scaled by 0.9", 3, kHint, 0.9, 0.9, 100.3, 150.3, 3},
+    };
+    return cases;
+}
+
+Bytes LineStylesMovie() {
+    SwfTestMovie m(400, 200, 12);
+    m.Background(kWhite);
+    std::uint16_t id = 1;
+    for (const auto& c : LineCases()) {
+        // Segments 20 px long once scaled.
+        const std::int32_t hx = Tw(10 / c.sx), vy = Tw(10 / c.sy), off = Tw(30 / c.sx);
+        ShapeBuilder s(4);
+        s.Line2(static_cast<std::uint16_t>(Tw(c.widthPx)), SwfRgba{0, 0, 0, 255}, 1, 1, c.flags);
+        s.Style(-1, -1, 1).MoveTo(-hx, 0).LineTo(hx, 0).MoveTo(off, -vy).LineTo(off, vy);
+        m.DefineShape(id, 4, {-hx, off, -vy, vy}, s);
+        SwfTestMovie::Place p;
+        p.depth = id;
+        p.character = id;
+        p.hasMatrix = true;
+        p.matrix = ScaleTranslate(c.sx, c.sy, c.x * 20, c.y * 20);
+        m.PlaceObject(p);
+        ++id;
+    }
+    m.ShowFrame();
+    return m.Build();
+}
+
+const std::vector<JoinFixtureCase>& JoinCases() {
+    static const std::vector<JoinFixtureCase> cases = {
+        {"miter and square caps at 0.5", 0.5, true, 30, 60},
+        {"miter and square caps at 3", 3, true, 80, 55},
+        {"bevel and no caps at 0.5", 0.5, false, 130, 60},
+        {"bevel and no caps at 3", 3, false, 165, 55},
+    };
+    return cases;
+}
+
+Bytes JoinsMovie() {
+    SwfTestMovie m(200, 100, 12);
+    m.Background(kWhite);
+    std::uint16_t id = 1;
+    for (const auto& c : JoinCases()) {
+        // Arms go down-left and down-right from the vertex, kJoinAngleDegrees apart.
+        const double half = kJoinAngleDegrees / 2 * M_PI / 180;
+        const std::int32_t dx = Tw(kJoinArmPx * std::sin(half)),
+                           dy = Tw(kJoinArmPx * std::cos(half));
+        ShapeBuilder s(4);
+        s.Line2(static_cast<std::uint16_t>(Tw(kJoinWidthPx)), SwfRgba{0, 0, 0, 255},
+                c.miterAndSquare ? 2 : 1, c.miterAndSquare ? 2 : 1);
+        s.Style(-1, -1, 1).MoveTo(-dx, dy).LineTo(0, 0).LineTo(dx, dy);
+        m.DefineShape(id, 4, {-dx, dx, 0, dy}, s);
+        SwfTestMovie::Place p;
+        p.depth = id;
+        p.character = id;
+        p.hasMatrix = true;
+        p.matrix = ScaleTranslate(c.scale, c.scale, c.x * 20, c.y * 20);
+        m.PlaceObject(p);
+        ++id;
+    }
+    m.ShowFrame();
+    return m.Build();
+}
+
+Bytes QualityMovie() {
+    SwfTestMovie m(100, 50, 12);
+    m.Background(kWhite);
+    ShapeBuilder square(1);
+    square.Solid(SwfRgba{0, 0, 0, 255})
+        .Style(-1, 1, -1)
+        .Rectangle(-Tw(12), -Tw(12), Tw(12), Tw(12));
+    m.DefineShape(1, 1, {-Tw(12), Tw(12), -Tw(12), Tw(12)}, square);
+    m.DefineLossless(2, 2, 2, {0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF000000u}, false);
+    ShapeBuilder checker(3);
+    checker.Bitmap(2, ScaleTranslate(Tw(20), Tw(20), Tw(50), Tw(5)), false, true);
+    checker.Style(-1, 1, -1).Rectangle(Tw(50), Tw(5), Tw(90), Tw(45));
+    m.DefineShape(3, 3, {Tw(50), Tw(90), Tw(5), Tw(45)}, checker);
+    SwfTestMovie::Place p;
+    p.character = 1;
+    p.hasMatrix = true;
+    const double a = 30 * M_PI / 180;
+    p.matrix = ScaleTranslate(std::cos(a), std::cos(a), Tw(25), Tw(25));
+    p.matrix.yx = std::sin(a);
+    p.matrix.xy = -std::sin(a);
+    m.PlaceObject(p);
+    SwfTestMovie::Place q;
+    q.depth = 2;
+    q.character = 3;
+    m.PlaceObject(q).ShowFrame();
+    return m.Build();
+}
+
 std::vector<std::pair<std::string, Bytes>> DrawingFixtures() {
     return {{"gradients", GradientsMovie()},
             {"background-colors", BackgroundColorsMovie()},
-            {"bitmap-in-animated-clip", BitmapInAnimatedClipMovie()}};
+            {"bitmap-in-animated-clip", BitmapInAnimatedClipMovie()},
+            {"line-styles", LineStylesMovie()},
+            {"joins", JoinsMovie()},
+            {"quality", QualityMovie()}};
 }

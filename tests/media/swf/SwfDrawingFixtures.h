@@ -37,5 +37,40 @@ Bytes BackgroundColorsMovie();
 const std::vector<SwfMatrix>& AnimatedClipMatrices();
 Bytes BitmapInAnimatedClipMovie();
 
+// A black DefineShape4 line style on a horizontal and a vertical segment, each 20 px long once
+// placed, the object scaled by (sx, sy): the horizontal one centred on (x, y), the vertical one
+// on (x + 30, y).
+struct LineFixtureCase {
+    const char* what;
+    double widthPx;  // the style's width, before any scaling
+    unsigned flags;  // ShapeBuilder::kNoHScale, kNoVScale, kPixelHinting
+    double sx, sy;
+    double x, y;
+    double expectPx;  // the thickness both segments should show
+};
+const std::vector<LineFixtureCase>& LineCases();
+// 400x200, white: every case of LineCases().
+Bytes LineStylesMovie();
+
+// 200x100, white. Two black polylines 10 px wide (40 degree corner at their vertex, miter
+// limit 3) with square caps, scaled by 0.5 and by 3, and the same with bevel joins and no caps:
+// see JoinCases().
+struct JoinFixtureCase {
+    const char* what;
+    double scale;
+    bool miterAndSquare;  // else bevel joins and no caps
+    double x, y;          // where the vertex is placed
+};
+const std::vector<JoinFixtureCase>& JoinCases();
+constexpr double kJoinAngleDegrees = 40;
+constexpr double kJoinWidthPx = 10;
+constexpr double kJoinArmPx = 12;  // each arm's length before scaling
+Bytes JoinsMovie();
+
+// 100x50, white. Left half: a black square turned by 30 degrees around (25, 25). Right half:
+// 50..90 x 5..45 filled with a smoothed 2x2 bitmap (black, white / white, black) at 20 px a
+// pixel.
+Bytes QualityMovie();
+
 // Every drawing fixture by a file-friendly name.
 std::vector<std::pair<std::string, Bytes>> DrawingFixtures();

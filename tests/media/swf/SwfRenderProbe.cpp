@@ -38,9 +38,10 @@ bool RenderedFrame::WritePng(const std::string& path) const {
 }
 
 std::unique_ptr<RenderedFrame> RenderMovie(const Bytes& movie, std::uint32_t frame, int width,
-                                           int height) {
+                                           int height, SwfQuality quality) {
     ManualTickSource clock;
     SwfPlayer player(clock);
+    player.SetQuality(quality);
     EXPECT_EQ(player.LoadBytes(movie.data(), movie.size()), SwfParseStatus::Ok);
     player.GotoFrame(frame);
     auto out = std::make_unique<RenderedFrame>(width, height);

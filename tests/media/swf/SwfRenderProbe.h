@@ -8,6 +8,7 @@
 #include <string>
 
 #include "SwfTestWriter.h"
+#include "media/swf/SwfRenderer.h"
 #include "media/swf/SwfTypes.h"
 
 class RenderedFrame {
@@ -30,7 +31,7 @@ class RenderedFrame {
 
 // Loads the movie (failing the test when it does not load), goes to `frame` and draws it.
 std::unique_ptr<RenderedFrame> RenderMovie(const Bytes& movie, std::uint32_t frame, int width,
-                                           int height);
+                                           int height, SwfQuality quality = SwfQuality::High);
 // Reads a PNG; null when it cannot.
 std::unique_ptr<RenderedFrame> LoadPng(const std::string& path);
 

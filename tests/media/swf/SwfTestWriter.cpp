@@ -504,13 +504,13 @@ SwfTestMovie& SwfTestMovie::Label(const std::string& label) {
 }
 
 SwfTestMovie& SwfTestMovie::DefineShape(std::uint16_t id, int version, const SwfRect& bounds,
-                                        const ShapeBuilder& shape) {
+                                        const ShapeBuilder& shape, std::uint8_t shape4Flags) {
     BitWriter w;
     w.U16(id);
     w.Rect(bounds);
     if (version == 4) {
         w.Rect(bounds);
-        w.U8(0);
+        w.U8(shape4Flags);
     }
     w.Append(shape.WithStyles());
     static const std::uint16_t kCodes[] = {0, 2, 22, 32, 83};

@@ -107,8 +107,9 @@ class SwfTestMovie {
     SwfTestMovie& ShowFrame();
     SwfTestMovie& Label(const std::string& label);
 
+    // `shape4Flags`: DefineShape4's flag byte (4: non-zero winding fill rule).
     SwfTestMovie& DefineShape(std::uint16_t id, int version, const SwfRect& bounds,
-                              const ShapeBuilder& shape);
+                              const ShapeBuilder& shape, std::uint8_t shape4Flags = 0);
     SwfTestMovie& DefineMorphShape(std::uint16_t id, const SwfRect& bounds,
                                    const SwfRgba& startColor, const SwfRgba& endColor,
                                    const ShapeBuilder& start, const ShapeBuilder& end);
