@@ -14,32 +14,37 @@
 
 namespace {
 
-// Copies an RGB24 picture onto the paint DC at (0, 0): straight through the DC's own Cairo
-// context where the toolkit has one (GTK 3), else through a bitmap.
-void ShowPicture(wxDC& dc, cairo_surface_t* picture) {
-    const int width = cairo_image_surface_get_width(picture);
-    const int height = cairo_image_surface_get_height(picture);
+// Copies an RGB24 picture onto the paint DC at (0, 0), covering width x height window pixels:
+// straight through the DC's own Cairo context where the toolkit has one (GTK 3), else through a
+// bitmap. A picture made in device pixels for exactly that rectangle lands on them 1:1.
+void ShowPicture(wxDC& dc, cairo_surface_t* picture, int width, int height) {
+    const int pictureWidth = cairo_image_surface_get_width(picture);
+    const int pictureHeight = cairo_image_surface_get_height(picture);
+    if (width <= 0 || height <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return;
     if (auto* cr = static_cast<cairo_t*>(dc.GetImpl()->GetCairoContext())) {
         cairo_save(cr);
+        cairo_rectangle(cr, 0, 0, width, height);
+        cairo_clip(cr);
+        cairo_scale(cr, double(width) / pictureWidth, double(height) / pictureHeight);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(cr, picture, 0, 0);
-        cairo_rectangle(cr, 0, 0, width, height);
-        cairo_fill(cr);
+        cairo_paint(cr);
         cairo_restore(cr);
         return;
     }
-    wxImage image(width, height, false);
+    wxImage image(pictureWidth, pictureHeight, false);
     const unsigned char* data = cairo_image_surface_get_data(picture);
     const int stride = cairo_image_surface_get_stride(picture);
     unsigned char* out = image.GetData();
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < pictureHeight; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < pictureWidth; ++x) {
             *out++ = (row[x] >> 16) & 0xFF;
             *out++ = (row[x] >> 8) & 0xFF;
             *out++ = row[x] & 0xFF;
         }
     }
+    if (pictureWidth != width || pictureHeight != height) image.Rescale(width, height);
     dc.DrawBitmap(wxBitmap(image), 0, 0);
 }
 
@@ -78,13 +83,24 @@ void Panel::SetDrawSize(int width, int height) {
     m_drawHeight.store(height, std::memory_order_relaxed);
 }
 
+double Panel::PictureScale() const {
+    const double scale = GetContentScaleFactor();
+    return scale > 0 ? scale : 1.0;
+}
+
+wxSize Panel::PicturePixels() const {
+    const double scale = PictureScale();
+    return wxSize(static_cast<int>(DrawWidth() * scale + 0.5),
+                  static_cast<int>(DrawHeight() * scale + 0.5));
+}
+
 void Panel::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     MediaCtrl* media = m_owner.ActiveMedia();
     if (media && media->GetState() == wxMEDIASTATE_PLAYING) {
         PaintPlaying(dc, *media);
     } else {
-        PaintStopped(dc);
+        PaintStill(dc);
     }
 }
 
@@ -93,25 +109,32 @@ void Panel::PaintPlaying(wxDC& dc, MediaCtrl& media) {
     if (!m_pacer.ShouldDraw(now)) {
         // Too soon for a new frame. The toolkit does not keep the window's old pixels for us,
         // so the last composed picture goes up again (one copy, no decoding or comment work).
-        if (cairo_surface_t* last = m_composer.Picture()) ShowPicture(dc, last);
+        if (cairo_surface_t* last = m_composer.Picture()) {
+            ShowPicture(dc, last, DrawWidth(), DrawHeight());
+        }
         PaintOutsidePicture(dc);
         return;
     }
+    const wxSize pixels = PicturePixels();
     cairo_surface_t* picture = m_composer.Compose(
-        DrawWidth(), DrawHeight(), media.GetBackend(), m_owner.Engine(),
+        pixels.x, pixels.y, media.GetBackend(), m_owner.Engine(),
         [&] { return CommentTime(m_clock.Now(), m_owner.SyncTick(), m_owner.SyncPosition()); });
     if (picture) {
-        ShowPicture(dc, picture);
+        ShowPicture(dc, picture, DrawWidth(), DrawHeight());
         ++m_framesDrawn;
     }
     PaintOutsidePicture(dc);
     m_owner.SetPaintInterval(PaintPacer::Interval(now, m_clock.Now()));
 }
 
-void Panel::PaintStopped(wxDC& dc) {
+void Panel::PaintStill(wxDC& dc) {
     const int width = DrawWidth();
     const int height = DrawHeight();
-    if (width > 0 && height > 0) {
+    // The comments as they stood go up with the frame: the picture is shown, not composed again
+    // (the engine's cursor was rewound by the pause).
+    if (cairo_surface_t* last = m_composer.Picture()) {
+        ShowPicture(dc, last, width, height);
+    } else if (width > 0 && height > 0) {
         dc.SetBrush(*wxTheBrushList->FindOrCreateBrush(wxColour("black")));
         dc.DrawRectangle(0, 0, width, height);
     }

@@ -1,8 +1,11 @@
 #pragma once
 // The video panel: while a video plays it paints the current frame with the comments due over
 // it, composed off screen and shown in one copy, at most one frame per 15 ms, and measures how
-// long a paint takes so the repaint thread can pace itself. Otherwise it paints the picture
-// rectangle black. Painting runs on the GUI thread; the draw size may be read from any thread.
+// long a paint takes so the repaint thread can pace itself. Paused or stopped, every paint shows
+// the last composed picture again (the toolkit keeps no old pixels), black before there is one.
+// The picture is composed in the screen's device pixels (twice the window's size per side on a
+// doubled HiDPI screen) and shown 1:1. Painting runs on the GUI thread; the draw size may be
+// read from any thread.
 
 #include <wx/panel.h>
 
@@ -55,8 +58,13 @@ class Panel : public wxPanel {
     // panel; so must owner.
     Panel(wxWindow* parent, PanelOwner& owner, const TickSource& clock);
 
-    // The picture rectangle (0, 0, width, height), set when a video opens; 0 x 0 before that.
+    // The picture rectangle (0, 0, width, height) in window coordinates, set when a video opens;
+    // 0 x 0 before that.
     void SetDrawSize(int width, int height);
+    // Device pixels per window pixel on the panel's screen (1, or 2 with GDK_SCALE=2).
+    double PictureScale() const;
+    // The picture rectangle's size in device pixels: what the backend and the comments draw at.
+    wxSize PicturePixels() const;
     int DrawWidth() const { return m_drawWidth.load(std::memory_order_relaxed); }
     int DrawHeight() const { return m_drawHeight.load(std::memory_order_relaxed); }
 
@@ -68,7 +76,9 @@ class Panel : public wxPanel {
   private:
     void OnPaint(wxPaintEvent& event);
     void PaintPlaying(wxDC& dc, MediaCtrl& media);
-    void PaintStopped(wxDC& dc);
+    // Paused or stopped: the last composed picture, fitted to the picture rectangle should that
+    // have changed since; black when nothing was composed yet.
+    void PaintStill(wxDC& dc);
     // The rest of the panel (behind the control bar) in the panel's normal background colour.
     void PaintOutsidePicture(wxDC& dc);
 

@@ -14,8 +14,10 @@
 
 namespace {
 
-constexpr long kFrameStyle =
-    wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxBORDER_SIMPLE | wxCLIP_CHILDREN;
+// No wxBORDER_SIMPLE: on GTK it asks the window manager for no decorations at all (no title bar
+// to move the window by, no close box), and in full screen it left a 1-pixel border beyond the
+// screen.
+constexpr long kFrameStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxCLIP_CHILDREN;
 constexpr long kPanelStyle = wxTAB_TRAVERSAL | wxBORDER_NONE | wxCLIP_CHILDREN;
 constexpr long kSliderStyle = wxSL_HORIZONTAL | wxSL_BOTTOM;
 
@@ -199,13 +201,13 @@ void MainFrame::BuildSizers() {
     rightColumn->Add(topRow, 0, wxEXPAND, 0);
     rightColumn->Add(m_sliderRow, 1, wxEXPAND, 0);
 
-    auto* controlBar = new wxBoxSizer(wxHORIZONTAL);
-    AddAll(controlBar, {{m_playButton, 0}, {m_stopButton, 0}});
-    controlBar->Add(rightColumn, 1, wxEXPAND, 0);
+    m_controlBar = new wxBoxSizer(wxHORIZONTAL);
+    AddAll(m_controlBar, {{m_playButton, 0}, {m_stopButton, 0}});
+    m_controlBar->Add(rightColumn, 1, wxEXPAND, 0);
 
     m_mainSizer = new wxBoxSizer(wxVERTICAL);
     AddAll(m_mainSizer, {{m_swfMedia, 1}, {m_flvMedia, 1}});
-    m_mainSizer->Add(controlBar, 0, wxEXPAND, 0);
+    m_mainSizer->Add(m_controlBar, 0, wxEXPAND, 0);
     m_panel->SetSizer(m_mainSizer, true);
 }
 

@@ -129,7 +129,13 @@ class MainFrame : public wxFrame, private PanelOwner {
     bool OpenStopped(const wxString& extension, double& commentFactor);
     void ChooseMediaForExtension(const wxString& extension);
     void KeepPictureAreaWhileHidden();
-    void WaitForFullScreenSize(bool on);
+    // The picture for video at factor (> 0): the factor's size, scaled down to what the screen's
+    // work area leaves beside the decorations and the control bar. factor becomes the scale the
+    // comments take when the picture had to shrink.
+    wxSize PictureForFactor(const wxSize& video, double& factor) const;
+    // Gives the picture size to the backend and the panel (in the device pixels of this
+    // window's screen) and loads the comments for it.
+    void UsePictureSize(const wxSize& picture, double commentFactor);
     void Resume();
     void Pause();
     void StartThreads();
@@ -216,6 +222,8 @@ class MainFrame : public wxFrame, private PanelOwner {
     std::int64_t m_syncPosition = 0;
     wxString m_path;
     wxBoxSizer* m_mainSizer = nullptr;
+    // Buttons, status line and sliders below the picture; its height is the control bar's.
+    wxBoxSizer* m_controlBar = nullptr;
 
     // Counts stops: the status thread's end-of-video click carries the count of its playback, so
     // a click queued before a stop cannot stop the video opened after it.

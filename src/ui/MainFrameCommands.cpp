@@ -18,6 +18,7 @@
 #include "media/MovieThread.h"
 #include "media/StatusLine.h"
 #include "media/StatusThread.h"
+#include "ui/FrameSizing.h"
 #include "ui/InterfaceTexts.h"
 #include "ui/MainFrame.h"
 
@@ -33,9 +34,6 @@ constexpr double kFullScreenFactor = -2.0;
 // No window or image holds a picture much larger; a factor typed into the settings file by hand
 // (10000 %) must not ask for one.
 constexpr int kMaxPictureSide = 8192;
-
-// How long a full-screen switch may take the window manager before we go on with what we have.
-constexpr auto kFullScreenSettle = std::chrono::milliseconds(1500);
 
 // The picture for a video of size video at factor (> 0), each side truncated toward zero.
 // factor is lowered, and returned lowered, when a side would exceed kMaxPictureSide.
@@ -93,16 +91,6 @@ wxEND_EVENT_TABLE()
 }
 
 bool MainFrame::OpenStopped(const wxString& extension, double& commentFactor) {
-    // Full screen asked for just before (at start-up) may not have reached the window yet; the
-    // picture takes the control's size, so that size must be the full-screen one.
-    if (commentFactor <= 0 && IsFullScreen()) WaitForFullScreenSize(true);
-    const wxSize frame = GetSize();
-    const wxSize control = m_media->GetSize();
-    m_frameWidth = frame.x;
-    m_frameHeight = frame.y;
-    m_mediaWidth = control.x;
-    m_mediaHeight = control.y;
-
     ChooseMediaForExtension(extension);
     if (!m_media->Load(m_path)) {
         ShowMessage(kLoadFailed);
@@ -113,33 +101,62 @@ bool MainFrame::OpenStopped(const wxString& extension, double& commentFactor) {
     MediaBackendCommonBase* backend = m_media->GetBackend();
     const wxSize video = backend ? backend->GetVideoSize() : wxSize(0, 0);
 
+    // The frame is sized by its client area, the picture over the control bar, and measured
+    // once the window manager has answered: outer sizes read back at once are stale under one
+    // and include its decorations.
+    const int bar = m_controlBar->CalcMin().y;
     wxSize picture;
     if (commentFactor > 0) {
-        picture = PictureSize(video, commentFactor);
+        const wxSize wanted = PictureForFactor(video, commentFactor);
+        const wxSize client = RequestClientSize(*this, wxSize(wanted.x, wanted.y + bar));
+        KeepOnWorkArea(*this);
+        // A window manager may give less than asked: the picture then shrinks with its aspect.
+        picture = FitPictureInside(wanted, wxSize(client.x, client.y - bar));
+        if (picture != wanted && video.y > 0) commentFactor = double(picture.y) / video.y;
+        if (wanted.x == 0 || wanted.y == 0) picture = wanted;
     } else {
-        picture = wxSize(m_mediaWidth, m_mediaHeight);
+        // Full screen: the picture fills what the control bar leaves of the screen.
+        const wxSize client =
+            IsFullScreen() ? RequestFullScreen(*this, true) : ShownClientSize(*this);
+        picture = wxSize(client.x, std::max(0, client.y - bar));
         // A video that reports no height cannot scale the comments: they keep their own size.
-        commentFactor = video.y > 0 ? double(m_mediaHeight) / video.y : 1.0;
+        commentFactor = video.y > 0 ? double(picture.y) / video.y : 1.0;
     }
-    m_pictureWidth = picture.x;
-    m_pictureHeight = picture.y;
-
-    if (picture == wxSize(m_mediaWidth, m_mediaHeight)) {
-        m_media->SetSize(0, 0, m_pictureWidth, m_pictureHeight);
-    } else {
-        m_frameWidth += m_pictureWidth - m_mediaWidth;
-        m_frameHeight += m_pictureHeight - m_mediaHeight;
-        m_mediaWidth = m_pictureWidth;
-        m_mediaHeight = m_pictureHeight;
-        SetSize(m_frameWidth, m_frameHeight);
-    }
-
-    m_panel->SetDrawSize(m_mediaWidth, m_mediaHeight);
-    if (backend) backend->SetDrawSize(m_mediaWidth, m_mediaHeight);
-    TranslatingMessagePresenter translated(m_messages);
-    m_engine.LoadComments(m_mediaWidth, m_mediaHeight, std::string(m_path.fn_str()), commentFactor,
-                          translated);
+    m_panel->Layout();
+    UsePictureSize(picture, commentFactor);
     return true;
+}
+
+wxSize MainFrame::PictureForFactor(const wxSize& video, double& factor) const {
+    const wxSize exact = PictureSize(video, factor);
+    // What the work area leaves for the picture once the decorations and the control bar
+    // are in.
+    const wxSize decorations = DecorationSize(*this);
+    const wxSize room =
+        WorkAreaOf(*this).GetSize() - decorations - wxSize(0, m_controlBar->CalcMin().y);
+    const wxSize fitted = FitPictureInside(exact, room);
+    if (fitted == exact || fitted.x == 0) return exact;
+    factor = double(fitted.y) / video.y;
+    return fitted;
+}
+
+void MainFrame::UsePictureSize(const wxSize& picture, double commentFactor) {
+    m_pictureWidth = m_mediaWidth = picture.x;
+    m_pictureHeight = m_mediaHeight = picture.y;
+    const wxSize frame = GetSize();
+    m_frameWidth = frame.x;
+    m_frameHeight = frame.y;
+
+    m_panel->SetDrawSize(picture.x, picture.y);
+    // The frame and the comments are made in the screen's own pixels (two per side on a
+    // doubled screen), so they stay sharp; the panel shows them 1:1.
+    const wxSize pixels = m_panel->PicturePixels();
+    if (MediaBackendCommonBase* backend = m_media->GetBackend()) {
+        backend->SetDrawSize(pixels.x, pixels.y);
+    }
+    TranslatingMessagePresenter translated(m_messages);
+    m_engine.LoadComments(pixels.x, pixels.y, std::string(m_path.fn_str()),
+                          commentFactor * m_panel->PictureScale(), translated);
 }
 
 void MainFrame::ChooseMediaForExtension(const wxString& extension) {
@@ -476,32 +493,8 @@ void MainFrame::SwitchFullScreen(bool on) {
     // The control holds the picture area in the sizer while the frame changes size.
     const bool wasShown = m_media->IsShown();
     m_media->Show();
-    ShowFullScreen(on, wxFULLSCREEN_ALL);
-    WaitForFullScreenSize(on);
+    RequestFullScreen(*this, on);
     m_media->Show(wasShown);
-}
-
-void MainFrame::WaitForFullScreenSize(bool on) {
-    // The window manager changes the size some time after the request; the open that follows
-    // measures the control, so wait for it. Only drawing and sizing events are handled meanwhile:
-    // no command can run inside another.
-    const wxRect screen = wxDisplay(wxDisplay::GetFromWindow(this) == wxNOT_FOUND
-                                        ? 0u
-                                        : unsigned(wxDisplay::GetFromWindow(this)))
-                              .GetGeometry();
-    const auto deadline = std::chrono::steady_clock::now() + kFullScreenSettle;
-    auto settled = [&] { return (GetSize() == screen.GetSize()) == on; };
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    std::unique_ptr<wxEventLoopBase> ownLoop;
-    if (!loop) {
-        ownLoop.reset(wxTheApp->GetTraits()->CreateEventLoop());
-        loop = ownLoop.get();
-    }
-    while (!settled() && std::chrono::steady_clock::now() < deadline) {
-        loop->YieldFor(wxEVT_CATEGORY_UI);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    SendSizeEvent();
     m_panel->Layout();
 }
 

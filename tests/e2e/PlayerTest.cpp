@@ -365,11 +365,12 @@ TEST_F(PlayerTest, NegativeSizeStartsFullScreen) {
     auto player = StartPlayer({video});
     ASSERT_TRUE(WaitForTitle("telvo demo", kStartLimit)) << "title: " << TitleNow();
     const ShownWindow window = *MainWindow();
-    // The window covers the whole of the private Xvfb's 1920x1080 screen.
-    EXPECT_LE(window.x, 0);
-    EXPECT_LE(window.y, 0);
-    EXPECT_GE(window.x + window.width, 1920);
-    EXPECT_GE(window.y + window.height, 1080);
+    // The window covers the private Xvfb's 1920x1080 screen exactly (it once overhung by a
+    // pixel each way).
+    EXPECT_EQ(window.x, 0);
+    EXPECT_EQ(window.y, 0);
+    EXPECT_EQ(window.width, 1920);
+    EXPECT_EQ(window.height, 1080);
 }
 
 }  // namespace

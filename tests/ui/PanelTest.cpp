@@ -168,17 +168,38 @@ TEST_F(PanelTest, ThePaintIntervalIsThePaintsCostButAtLeast16Ms) {
     EXPECT_EQ(m_owner.intervals.size(), paints);
 }
 
-TEST_F(PanelTest, PausedPaintsThePictureBlackAgain) {
+// The toolkit keeps no old pixels: every paint while paused or stopped (an uncovered window,
+// a resize, a control changing size) must put the last picture up again, not black.
+TEST_F(PanelTest, PausedOrStoppedEveryPaintShowsTheLastPicture) {
     ASSERT_TRUE(StartPlaying());
     m_clock.Advance(100);
     PaintNow(m_panel);
     const long drawn = m_panel->FramesDrawn();
     ASSERT_GE(drawn, 1);
+    const wxImage playing = GrabWindow(m_panel);
+    ASSERT_TRUE(playing.IsOk());
+    ASSERT_GT(DistinctColours(playing, Picture()), 300);
+
     ASSERT_TRUE(m_owner.media->Pause());
-    m_clock.Advance(100);
+    for (int paint = 0; paint < 3; ++paint) {
+        m_clock.Advance(100);
+        PaintNow(m_panel);
+        const wxImage paused = GrabWindow(m_panel);
+        ASSERT_TRUE(paused.IsOk());
+        // The same picture, pixel for pixel, and nothing composed anew.
+        EXPECT_LT(MeanDifference(paused, m_panel->Composer().Picture()), 0.01) << "paint " << paint;
+        EXPECT_LT(ShareOfColour(paused, Picture(), *wxBLACK), 0.3) << "paint " << paint;
+    }
+    EXPECT_EQ(m_panel->FramesDrawn(), drawn);
+
+    // Stopped, and the picture rectangle halved meanwhile: the last picture, fitted to it.
+    m_owner.media->Stop();
+    m_panel->SetDrawSize(kPictureWidth / 2, kPictureHeight / 2);
     PaintNow(m_panel);
-    const wxImage shot = GrabWindow(m_panel);
-    EXPECT_GT(ShareOfColour(shot, Picture(), *wxBLACK), 0.99);
+    const wxImage stopped = GrabWindow(m_panel);
+    const wxRect half(0, 0, kPictureWidth / 2, kPictureHeight / 2);
+    EXPECT_GT(DistinctColours(stopped, half), 100);
+    EXPECT_LT(ShareOfColour(stopped, half, *wxBLACK), 0.3);
     EXPECT_EQ(m_panel->FramesDrawn(), drawn);
 }
 

@@ -1,6 +1,9 @@
 // The play command on the real window with the demo media: opening, the playback threads and the
 // status line, pause and resume, the end of the video, the messages, and the picture size.
+#include <wx/display.h>
+
 #include <filesystem>
+#include <string>
 
 #include "CommandsTest.h"
 #include "media/MovieThread.h"
@@ -321,20 +324,54 @@ INSTANTIATE_TEST_SUITE_P(Factors, PlaySizeTest,
                                            SizeCase{"125", wxSize(800, 450), 22},
                                            SizeCase{"33", wxSize(211, 118), 5}));
 
-TEST_F(PlayCommandTest, AFactorBeyondAnyScreenIsCappedNotObeyed) {
-    // 100000 % in a hand-edited settings file: 640000 x 360000 pixels would be asked for.
-    WriteSettings("[Player]\nWinSizePer=100000\n");
+struct LargeFactorCase {
+    const char* name;
+    const char* percent;
+};
+
+void PrintTo(const LargeFactorCase& c, std::ostream* os) {
+    *os << "WinSizePer=" << c.percent;
+}
+
+class PlayLargeFactorTest : public CommandsTest,
+                            public ::testing::WithParamInterface<LargeFactorCase> {};
+
+// A picture the screen cannot hold (3.0 on the test's 1920x1080 screen, or 100000 % typed into
+// the settings file) shrinks, aspect kept, until the window with its control bar fits the work
+// area; the comments shrink with it.
+TEST_P(PlayLargeFactorTest, APictureLargerThanTheScreenIsScaledDownToFit) {
+    WriteSettings(std::string("[Player]\nWinSizePer=") + GetParam().percent + "\n");
     OpenWindow();
     const std::string video = DemoMediaFile("demo.mp4");
     ASSERT_FALSE(video.empty());
     m_frame->SetVideoPath(wxString::FromUTF8(video));
     Play();
+    ASSERT_EQ(State(), wxMEDIASTATE_PLAYING);
     Panel* panel = m_frame->GetPicturePanel();
-    EXPECT_EQ(panel->DrawWidth(), 8192);
-    EXPECT_EQ(panel->DrawHeight(), 4608);
-    EXPECT_EQ(m_frame->GetEngine().ScaledSize(CommentSize::Medium), int(18 * 8192 / 640.0));
+    const wxSize picture(panel->DrawWidth(), panel->DrawHeight());
+    const wxRect work = wxDisplay(0u).GetClientArea();
+    const int bar = Control<wxWindow>(ID_PLAY)->GetSize().y;
+    EXPECT_TRUE(picture.x == work.width || picture.y + bar == work.height)
+        << picture.x << "x" << picture.y << " in " << work.width << "x" << work.height;
+    EXPECT_LE(picture.x, work.width);
+    EXPECT_LE(picture.y + bar, work.height);
+    // 16:9 kept, to the pixel the truncation leaves.
+    EXPECT_NEAR(picture.x * 9.0 / 16.0, picture.y, 1.0);
+    EXPECT_EQ(m_frame->GetEngine().ScaledSize(CommentSize::Medium),
+              static_cast<int>(18 * (double(picture.y) / 360)));
+    EXPECT_DOUBLE_EQ(m_frame->GetSizeFactor(), std::stod(GetParam().percent) / 100)
+        << "the chosen factor stays for the next video";
+    ASSERT_TRUE(PumpEventsUntil([&] { return Media()->GetSize() == picture; }))
+        << Media()->GetSize().x << "x" << Media()->GetSize().y;
     wxCommandEvent none;
     m_frame->OnStop(none);
 }
+
+INSTANTIATE_TEST_SUITE_P(Factors, PlayLargeFactorTest,
+                         ::testing::Values(LargeFactorCase{"three", "300"},
+                                           LargeFactorCase{"beyond_any_screen", "100000"}),
+                         [](const ::testing::TestParamInfo<LargeFactorCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
