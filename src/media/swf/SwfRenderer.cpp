@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "media/swf/SwfBlend.h"
+#include "media/swf/SwfFilters.h"
 #include "media/swf/SwfGradient.h"
 #include "media/swf/SwfLimits.h"
 #include "media/swf/SwfStroke.h"
@@ -194,6 +196,31 @@ void SwfRenderer::DrawObject(cairo_t* cr, const SwfDisplayObject& object, const 
     Mode mode = parent;
     mode.color = Concat(parent.color, object.colorTransform);
     if (!mode.mask && mode.color.mult[3] <= 0 && mode.color.add[3] <= 0) return;
+    std::vector<SwfFilter> filters;
+    if (!mode.mask && object.filters) filters = ParseSwfFilters(*object.filters);
+    const bool blended = !mode.mask && SwfBlendNeedsGroup(object.blendMode);
+    if (!blended && filters.empty()) {
+        DrawCharacter(cr, object, *character, mode, nesting);
+        return;
+    }
+    // Drawn on its own first: filters work on its pixels, blend modes on it as a whole.
+    cairo_push_group(cr);
+    Mode inner = mode;
+    inner.inLayer = inner.inLayer || blended;
+    DrawCharacter(cr, object, *character, inner, nesting);
+    cairo_pattern_t* layer = cairo_pop_group(cr);
+    cairo_surface_t* pixels = nullptr;
+    if (!filters.empty() && cairo_pattern_get_surface(layer, &pixels) == CAIRO_STATUS_SUCCESS)
+        ApplySwfFilters(pixels, filters, m_stageScale * 20);
+    CompositeBlended(cr, layer,
+                     blended ? object.blendMode : static_cast<std::uint8_t>(kSwfBlendNormal),
+                     parent.inLayer);
+    cairo_pattern_destroy(layer);
+}
+
+void SwfRenderer::DrawCharacter(cairo_t* cr, const SwfDisplayObject& object,
+                                const SwfCharacter& characterRef, const Mode& mode, int nesting) {
+    const SwfCharacter* character = &characterRef;
     cairo_save(cr);
     cairo_matrix_t m = ToCairo(object.matrix);
     cairo_transform(cr, &m);

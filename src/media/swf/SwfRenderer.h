@@ -35,12 +35,15 @@ class SwfRenderer {
   private:
     struct Mode {
         SwfColorTransform color;
-        bool mask = false;  // drawing a clip layer: geometry only, fully opaque
+        bool mask = false;     // drawing a clip layer: geometry only, fully opaque
+        bool inLayer = false;  // inside a clip drawn into a group of its own (blend modes)
     };
 
     void DrawRange(cairo_t* cr, const SwfDisplayList& list, std::size_t begin, std::size_t end,
                    const Mode& mode, int nesting);
     void DrawObject(cairo_t* cr, const SwfDisplayObject& object, const Mode& mode, int nesting);
+    void DrawCharacter(cairo_t* cr, const SwfDisplayObject& object, const SwfCharacter& character,
+                       const Mode& mode, int nesting);
     void DrawShape(cairo_t* cr, const SwfShapeGeometry& geometry, const SwfShapeOutline& outline,
                    const Mode& mode);
     void DrawText(cairo_t* cr, const SwfText& text, const Mode& mode);

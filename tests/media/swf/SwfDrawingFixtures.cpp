@@ -7,6 +7,7 @@ namespace {
 constexpr SwfRgba kWhite{255, 255, 255, 255};
 constexpr SwfRgba kRed{255, 0, 0, 255};
 constexpr SwfRgba kBlue{0, 0, 255, 255};
+constexpr int kLayerBlend = 2;
 
 constexpr std::int32_t Tw(double px) {
     return static_cast<std::int32_t>(px * 20);
@@ -248,11 +249,84 @@ Bytes QualityMovie() {
     return m.Build();
 }
 
+Bytes BlendModesMovie() {
+    SwfTestMovie m(150, 40, 12);
+    m.Background(kWhite);
+    ShapeBuilder backdrop(1), square(1), small(1);
+    backdrop.Solid(kBlendBackdrop).Style(-1, 1, -1).Rectangle(0, 0, Tw(150), Tw(20));
+    square.Solid(kBlendSource).Style(-1, 1, -1).Rectangle(0, 0, Tw(10), Tw(10));
+    small.Solid(kBlendBackdrop).Style(-1, 1, -1).Rectangle(0, 0, Tw(10), Tw(10));
+    m.DefineShape(1, 1, {0, Tw(150), 0, Tw(20)}, backdrop);
+    m.DefineShape(2, 1, {0, Tw(10), 0, Tw(10)}, square);
+    m.DefineShape(3, 1, {0, Tw(10), 0, Tw(10)}, small);
+    SwfTestMovie::Place back;
+    back.character = 1;
+    m.PlaceObject(back);
+    for (int mode = 1; mode <= 14; ++mode) {
+        SwfTestMovie::Place p;
+        p.depth = static_cast<std::uint16_t>(1 + mode);
+        p.character = 2;
+        p.hasMatrix = true;
+        p.matrix = Translate(Tw(10 * (mode - 1)), Tw(5));
+        p.blendMode = mode;
+        m.Raw(SwfTestMovie::PlaceObject3Tag(p));
+        // The same inside a layer clip that holds a backdrop square of its own.
+        SwfTestMovie::Place own;
+        own.character = 3;
+        SwfTestMovie::Place blended = p;
+        blended.depth = 2;
+        blended.hasMatrix = false;
+        const auto clip = static_cast<std::uint16_t>(100 + mode);
+        Bytes frame = SwfTestMovie::PlaceObject2Tag(own);
+        const Bytes top = SwfTestMovie::PlaceObject3Tag(blended);
+        frame.insert(frame.end(), top.begin(), top.end());
+        m.DefineSprite(clip, {frame});
+        SwfTestMovie::Place layer;
+        layer.depth = static_cast<std::uint16_t>(20 + mode);
+        layer.character = clip;
+        layer.hasMatrix = true;
+        layer.matrix = Translate(Tw(10 * (mode - 1)), Tw(25));
+        layer.blendMode = kLayerBlend;
+        m.Raw(SwfTestMovie::PlaceObject3Tag(layer));
+    }
+    m.ShowFrame();
+    return m.Build();
+}
+
+Bytes FiltersMovie() {
+    SwfTestMovie m(200, 60, 12);
+    m.Background(kWhite);
+    ShapeBuilder square(1);
+    square.Solid(kRed).Style(-1, 1, -1).Rectangle(0, 0, Tw(20), Tw(20));
+    m.DefineShape(1, 1, {0, Tw(20), 0, Tw(20)}, square);
+    const std::vector<Bytes> lists = {
+        SwfTestMovie::FilterList({SwfTestMovie::BlurFilter(10, 10, 1)}),
+        SwfTestMovie::FilterList(
+            {SwfTestMovie::DropShadowFilter(SwfRgba{0, 0, 0, 255}, 2, 45, 10, 1, false, false, 1)}),
+        SwfTestMovie::FilterList(
+            {SwfTestMovie::GlowFilter(SwfRgba{0, 255, 0, 255}, 10, 1, false, false, 1)}),
+    };
+    const double xs[] = {10, 80, 150};
+    for (int i = 0; i < 3; ++i) {
+        SwfTestMovie::Place p;
+        p.depth = static_cast<std::uint16_t>(i + 1);
+        p.character = 1;
+        p.hasMatrix = true;
+        p.matrix = Translate(Tw(xs[i]), Tw(20));
+        p.filterList = lists[i];
+        m.Raw(SwfTestMovie::PlaceObject3Tag(p));
+    }
+    m.ShowFrame();
+    return m.Build();
+}
+
 std::vector<std::pair<std::string, Bytes>> DrawingFixtures() {
     return {{"gradients", GradientsMovie()},
             {"background-colors", BackgroundColorsMovie()},
             {"bitmap-in-animated-clip", BitmapInAnimatedClipMovie()},
             {"line-styles", LineStylesMovie()},
             {"joins", JoinsMovie()},
-            {"quality", QualityMovie()}};
+            {"quality", QualityMovie()},
+            {"blend-modes", BlendModesMovie()},
+            {"filters", FiltersMovie()}};
 }

@@ -72,5 +72,18 @@ Bytes JoinsMovie();
 // pixel.
 Bytes QualityMovie();
 
+// 150x40, white. Backdrop rect (200, 100, 50) over 0..150 x 0..20; for blend mode m (1..14)
+// a 10 px square (100, 150, 250) at x = 10 * (m - 1), y 5..15 placed with that mode, and in
+// the lower half (y 25..35) the same square inside a clip drawn as a layer over a backdrop
+// square of its own. Modes 11 (alpha) and 12 (erase) act on that layer.
+constexpr SwfRgba kBlendBackdrop{200, 100, 50, 255};
+constexpr SwfRgba kBlendSource{100, 150, 250, 255};
+Bytes BlendModesMovie();
+
+// 200x60, white. Three 20x20 px red squares with filters: a blur of 10 px, 1 pass at (10, 20);
+// a black drop shadow (blur 2, 45 degrees, 10 px away) at (80, 20); a strength 1 green outer
+// glow of 10 px at (150, 20).
+Bytes FiltersMovie();
+
 // Every drawing fixture by a file-friendly name.
 std::vector<std::pair<std::string, Bytes>> DrawingFixtures();

@@ -742,18 +742,76 @@ Bytes SwfTestMovie::PlaceObject2Tag(const Place& p) {
 Bytes SwfTestMovie::PlaceObject3Tag(const Place& p) {
     BitWriter w;
     w.U8(PlaceFlags(p));
-    w.U8(static_cast<std::uint8_t>((p.visible >= 0 ? 0x20 : 0) | (p.filters ? 0x01 : 0)));
+    const bool filters = p.filters || !p.filterList.empty();
+    w.U8(static_cast<std::uint8_t>((p.visible >= 0 ? 0x20 : 0) | (p.blendMode >= 0 ? 0x02 : 0) |
+                                   (filters ? 0x01 : 0)));
     w.U16(p.depth);
     WritePlaceBody(w, p);
-    if (p.filters) {
+    if (!p.filterList.empty()) {
+        w.Append(p.filterList);
+    } else if (p.filters) {
         w.U8(1);
         w.U8(1);  // blur
         w.U32(4 << 16);
         w.U32(4 << 16);
         w.U8(1 << 3);
     }
+    if (p.blendMode >= 0) w.U8(static_cast<std::uint8_t>(p.blendMode));
     if (p.visible >= 0) w.U8(static_cast<std::uint8_t>(p.visible));
     return TagBytes(70, w.Take());
+}
+
+static void WriteFixed16(BitWriter& w, double v) {
+    w.U32(static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(v * 65536))));
+}
+
+Bytes SwfTestMovie::BlurFilter(double blurX, double blurY, int passes) {
+    BitWriter w;
+    w.U8(1);
+    WriteFixed16(w, blurX);
+    WriteFixed16(w, blurY);
+    w.U8(static_cast<std::uint8_t>(passes << 3));
+    return w.Take();
+}
+
+Bytes SwfTestMovie::DropShadowFilter(const SwfRgba& color, double blur, double angle,
+                                     double distance, double strength, bool inner, bool knockout,
+                                     int passes) {
+    BitWriter w;
+    w.U8(0);
+    w.Rgba(color);
+    WriteFixed16(w, blur);
+    WriteFixed16(w, blur);
+    WriteFixed16(w, angle * M_PI / 180);
+    WriteFixed16(w, distance);
+    w.S16(static_cast<std::int16_t>(std::lround(strength * 256)));
+    w.UB(inner, 1);
+    w.UB(knockout, 1);
+    w.UB(1, 1);  // composite source
+    w.UB(static_cast<std::uint32_t>(passes), 5);
+    return w.Take();
+}
+
+Bytes SwfTestMovie::GlowFilter(const SwfRgba& color, double blur, double strength, bool inner,
+                               bool knockout, int passes) {
+    BitWriter w;
+    w.U8(2);
+    w.Rgba(color);
+    WriteFixed16(w, blur);
+    WriteFixed16(w, blur);
+    w.S16(static_cast<std::int16_t>(std::lround(strength * 256)));
+    w.UB(inner, 1);
+    w.UB(knockout, 1);
+    w.UB(1, 1);
+    w.UB(static_cast<std::uint32_t>(passes), 5);
+    return w.Take();
+}
+
+Bytes SwfTestMovie::FilterList(const std::vector<Bytes>& filters) {
+    BitWriter w;
+    w.U8(static_cast<std::uint8_t>(filters.size()));
+    for (const Bytes& f : filters) w.Append(f);
+    return w.Take();
 }
 
 Bytes SwfTestMovie::PlaceObject1Tag(std::uint16_t character, std::uint16_t depth,

@@ -156,7 +156,16 @@ class SwfTestMovie {
         std::string name;
         int visible = -1;      // PlaceObject3 only
         bool filters = false;  // PlaceObject3: writes a blur filter before the visible flag
+        Bytes filterList;      // PlaceObject3: a whole FILTERLIST (count first) instead
+        int blendMode = -1;    // PlaceObject3: 1 normal .. 14 hardlight
     };
+    // FILTERLIST entries for PlaceObject3: blur sizes in pixels, angle in degrees.
+    static Bytes BlurFilter(double blurX, double blurY, int passes);
+    static Bytes DropShadowFilter(const SwfRgba& color, double blur, double angle, double distance,
+                                  double strength, bool inner, bool knockout, int passes);
+    static Bytes GlowFilter(const SwfRgba& color, double blur, double strength, bool inner,
+                            bool knockout, int passes);
+    static Bytes FilterList(const std::vector<Bytes>& filters);
     static Bytes PlaceObject2Tag(const Place& p);
     static Bytes PlaceObject3Tag(const Place& p);
     static Bytes PlaceObject1Tag(std::uint16_t character, std::uint16_t depth, const SwfMatrix& m);

@@ -1,0 +1,75 @@
+// Blend modes and filters as drawn: every blend mode over a known backdrop on the stage and
+// inside a layer clip; blur, drop shadow and glow spreading where the format says.
+
+#include <gtest/gtest.h>
+
+#include "SwfDrawingFixtures.h"
+#include "SwfRenderProbe.h"
+
+namespace {
+
+constexpr SwfRgba kWhite{255, 255, 255, 255};
+
+TEST(SwfCompositing, BlendModesOnTheStageAndInsideALayer) {
+    auto frame = RenderMovie(BlendModesMovie(), 0, 150, 40);
+    const SwfRgba b = kBlendBackdrop, s = kBlendSource;
+    struct Case {
+        int mode;
+        const char* what;
+        SwfRgba onStage, inLayer;
+    } cases[] = {
+        {1, "normal", s, s},
+        {2, "layer", s, s},
+        {3, "multiply", {78, 59, 49, 255}, {78, 59, 49, 255}},
+        {4, "screen", {222, 191, 251, 255}, {222, 191, 251, 255}},
+        {5, "lighten", {200, 150, 250, 255}, {200, 150, 250, 255}},
+        {6, "darken", {100, 100, 50, 255}, {100, 100, 50, 255}},
+        {7, "difference", {100, 50, 200, 255}, {100, 50, 200, 255}},
+        {8, "add", {255, 250, 255, 255}, {255, 250, 255, 255}},
+        {9, "subtract", {100, 0, 0, 255}, {100, 0, 0, 255}},
+        {10, "invert", {55, 155, 205, 255}, {55, 155, 205, 255}},
+        {11, "alpha: only in a layer, an opaque square keeps it", b, b},
+        {12, "erase: only in a layer, where it clears the clip", b, kWhite},
+        {13, "overlay", {188, 118, 98, 255}, {188, 118, 98, 255}},
+        {14, "hardlight", {157, 127, 247, 255}, {157, 127, 247, 255}},
+    };
+    for (const Case& c : cases) {
+        const int x = 10 * (c.mode - 1) + 5;
+        const SwfRgba stage = frame->At(x, 10), layer = frame->At(x, 30);
+        EXPECT_LE(ColorDistance(stage, c.onStage), 3)
+            << c.what << " on the stage: got " << Describe(stage) << ", want "
+            << Describe(c.onStage);
+        EXPECT_LE(ColorDistance(layer, c.inLayer), 3)
+            << c.what << " in a layer: got " << Describe(layer) << ", want " << Describe(c.inLayer);
+    }
+}
+
+TEST(SwfCompositing, BlurDropShadowAndGlowSpreadAroundTheObject) {
+    auto frame = RenderMovie(FiltersMovie(), 0, 200, 60);
+    auto red = [](const SwfRgba& c) { return c.r > 200 && c.g < 60 && c.b < 60; };
+    // Blur: the square (10..30 x 20..40) keeps its colour in its middle, its edge goes half
+    // way, and red reaches past the edge but not far.
+    EXPECT_TRUE(red(frame->At(20, 30))) << Describe(frame->At(20, 30));
+    const SwfRgba edge = frame->At(10, 30), past = frame->At(7, 30), far = frame->At(0, 30);
+    EXPECT_GT(edge.g, 80) << Describe(edge);
+    EXPECT_LT(edge.g, 180) << Describe(edge);
+    EXPECT_LT(past.g, 250) << "blur spreads past the edge: " << Describe(past);
+    EXPECT_EQ(Describe(far), "#ffffff") << "a 10 px box reaches 5 px";
+
+    // Drop shadow 10 px away at 45 degrees: dark below-right of the square (80..100 x 20..40),
+    // nothing above-left, the square itself on top.
+    EXPECT_TRUE(red(frame->At(90, 30))) << Describe(frame->At(90, 30));
+    const SwfRgba shadow = frame->At(105, 45), clear = frame->At(77, 17);
+    EXPECT_LT(shadow.r, 60) << "shadow: " << Describe(shadow);
+    EXPECT_EQ(Describe(clear), "#ffffff");
+
+    // Glow: green around the square (150..170 x 20..40) on every side, the square unchanged.
+    EXPECT_TRUE(red(frame->At(160, 30))) << Describe(frame->At(160, 30));
+    for (auto [x, y] : {std::pair{147, 30}, {173, 30}, {160, 17}, {160, 43}}) {
+        const SwfRgba g = frame->At(x, y);
+        EXPECT_TRUE(g.g > g.r + 40 && g.g > g.b + 40)
+            << "glow at (" << x << ", " << y << "): " << Describe(g);
+    }
+}
+
+}  // namespace
