@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "PrivateXServer.h"
 
 namespace {
 
 class XServerEnvironment : public ::testing::Environment {
   public:
-    void SetUp() override { m_display = m_server.Start(); }
+    void SetUp() override {
+        m_display = m_server.Start();
+        if (m_display.empty())
+            std::fprintf(stderr, "no X display: %s\n", m_server.Problem().c_str());
+    }
+    const std::string& WindowManager() const { return m_server.WindowManager(); }
     const std::string& Display() const { return m_display; }
 
   private:
@@ -23,4 +30,8 @@ XServerEnvironment* const kXServer =
 
 const std::string& E2eDisplay() {
     return kXServer->Display();
+}
+
+const std::string& E2eWindowManager() {
+    return kXServer->WindowManager();
 }

@@ -26,6 +26,8 @@
 #include "XScreen.h"
 #include "platform/InstanceWire.h"
 
+#include <X11/keysym.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -317,8 +319,8 @@ TEST_F(PlayerTest, CloseSavesSettingsThatTheNextStartRestores) {
     auto player = StartPlayer({video});
     ASSERT_TRUE(WaitForTitle("telvo demo", kStartLimit)) << "title: " << TitleNow();
     ShownWindow window = *MainWindow();
-    EXPECT_EQ(window.x, 120);
-    EXPECT_EQ(window.y, 90);
+    EXPECT_EQ(window.frameX, 120);
+    EXPECT_EQ(window.frameY, 90);
     // Size 1.5: the picture is 960x540 and the window grows to hold it.
     EXPECT_EQ(window.width, kVideoWidth * 3 / 2);
     EXPECT_GT(window.height, kVideoHeight * 3 / 2);
@@ -332,7 +334,7 @@ TEST_F(PlayerTest, CloseSavesSettingsThatTheNextStartRestores) {
     ASSERT_TRUE(WaitUntil(
         [&] {
             const auto moved = MainWindow();
-            return moved && moved->x == 200 && moved->y == 150;
+            return moved && moved->frameX == 200 && moved->frameY == 150;
         },
         5s));
     CloseAndExpectCleanExit(*player);
@@ -350,8 +352,8 @@ TEST_F(PlayerTest, CloseSavesSettingsThatTheNextStartRestores) {
     auto next = StartPlayer({});
     ASSERT_TRUE(WaitUntil([&] { return MainWindow().has_value(); }, kStartLimit));
     window = *MainWindow();
-    EXPECT_EQ(window.x, 200);
-    EXPECT_EQ(window.y, 150);
+    EXPECT_EQ(window.frameX, 200);
+    EXPECT_EQ(window.frameY, 150);
     CloseAndExpectCleanExit(*next);
     keys = PlayerKeys(m_sandbox->SettingsFile());
     EXPECT_EQ(keys["Volume"], "55000");
@@ -371,6 +373,156 @@ TEST_F(PlayerTest, NegativeSizeStartsFullScreen) {
     EXPECT_EQ(window.y, 0);
     EXPECT_EQ(window.width, 1920);
     EXPECT_EQ(window.height, 1080);
+}
+
+// ---- The window as a person sees it, on a bare X server and under a window manager ----
+
+// How far two pictures differ inside rect (mean channel difference, 0..255).
+double Difference(const RgbPicture& a, const RgbPicture& b, const PixelRect& rect) {
+    return MeanDifference(a, b, rect);
+}
+
+class PlayerWindowTest : public PlayerTest {
+  protected:
+    // Starts the player on the demo with WinSizePer=percent and waits until it plays.
+    std::unique_ptr<E2eProcess> PlayDemoAt(int percent) {
+        std::ofstream(m_sandbox->SettingsFile()) << "[Player]\nWinSizePer=" << percent << "\n";
+        auto player = StartPlayer({DemoMedia("demo.mp4")});
+        EXPECT_TRUE(WaitForTitle("telvo demo", kStartLimit)) << "title: " << TitleNow() << "\n"
+                                                             << player->ErrorOutput();
+        return player;
+    }
+
+    // Waits until the window has the size wanted (window managers answer some time later).
+    bool WaitForSize(int width, int height, std::chrono::milliseconds limit = 10s) {
+        return WaitUntil(
+            [&] {
+                const auto window = MainWindow();
+                return window && window->width == width && window->height == height;
+            },
+            limit);
+    }
+
+    // True once the picture in rect changes between two looks: the video plays there.
+    bool PictureMoves(unsigned long window, const PixelRect& rect) {
+        const RgbPicture first = m_screen->Grab(window);
+        return WaitUntil(
+            [&] {
+                const RgbPicture now = m_screen->Grab(window);
+                return DistinctColours(now, rect) > 300 && Difference(first, now, rect) > 2.0;
+            },
+            10s);
+    }
+
+    std::string Where() {
+        const auto window = MainWindow();
+        if (!window) return "no single main window";
+        return std::to_string(window->x) + "," + std::to_string(window->y) + " " +
+               std::to_string(window->width) + "x" + std::to_string(window->height) + " under " +
+               (E2eWindowManager().empty() ? "no window manager" : E2eWindowManager());
+    }
+};
+
+struct FactorCase {
+    const char* name;
+    int percent;
+};
+
+void PrintTo(const FactorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PlayerSizeTest : public PlayerWindowTest, public ::testing::WithParamInterface<FactorCase> {};
+
+// The window fits the picture snugly: as wide as video x factor, and as high as that plus the
+// control bar, which keeps one height whatever the factor.
+TEST_P(PlayerSizeTest, TheWindowFitsThePictureAndTheControlBar) {
+    const int percent = GetParam().percent;
+    auto player = PlayDemoAt(percent);
+    const int width = kVideoWidth * percent / 100;
+    const int height = kVideoHeight * percent / 100;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto window = MainWindow();
+            return window && window->width == width;
+        },
+        10s))
+        << Where();
+    const ShownWindow window = *MainWindow();
+    const int bar = window.height - height;
+    EXPECT_GE(bar, 40) << Where();
+    EXPECT_LE(bar, 80) << Where();
+    // The picture reaches the window's right and bottom edge of the picture area: no grey.
+    const PixelRect rightStrip{width - 8, 0, 8, height};
+    const PixelRect bottomStrip{0, height - 8, width, 8};
+    ASSERT_TRUE(PictureMoves(window.id, PixelRect{0, 0, width, height})) << Where();
+    const RgbPicture shot = m_screen->Grab(window.id);
+    EXPECT_GT(DistinctColours(shot, rightStrip), 20) << Where();
+    EXPECT_GT(DistinctColours(shot, bottomStrip), 20) << Where();
+    // The window is on the screen, control bar included.
+    EXPECT_GE(window.frameX, 0);
+    EXPECT_GE(window.frameY, 0);
+    EXPECT_LE(window.x + window.width, 1920);
+    EXPECT_LE(window.y + window.height, 1080);
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, PlayerSizeTest,
+                         ::testing::Values(FactorCase{"size_1_0", 100}, FactorCase{"size_1_5", 150},
+                                           FactorCase{"size_2_0", 200}),
+                         [](const ::testing::TestParamInfo<FactorCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Space pauses: the picture stands still with its comments, and stays when the window is
+// covered and uncovered (the toolkit keeps no old pixels: it must be painted again, not black).
+// Space again plays on.
+TEST_F(PlayerWindowTest, PauseKeepsThePictureThroughARepaint) {
+    if (E2eWindowManager().empty()) {
+        // Seen here: keys faked through XTEST reach the player under a window manager, which
+        // gives it the focus, but not on the bare server; the in-process keyboard tests cover
+        // the bare server.
+        GTEST_SKIP() << "needs a window manager to give the player the keyboard";
+    }
+    auto player = PlayDemoAt(100);
+    ASSERT_TRUE(WaitForSize(kVideoWidth, MainWindow()->height)) << Where();
+    const ShownWindow window = *MainWindow();
+    const PixelRect picture{0, 0, kVideoWidth, kVideoHeight};
+    // Wait for comments, so the kept picture shows them too.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return CountPixels(m_screen->Grab(window.id), picture, IsPureWhite) > 300; }, 10s));
+
+    m_screen->PressKey(window.id, XK_space);
+    // Paused once two looks in a row agree.
+    RgbPicture paused = m_screen->Grab(window.id);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const RgbPicture now = m_screen->Grab(window.id);
+            const bool still = Difference(paused, now, picture) == 0.0;
+            paused = now;
+            return still;
+        },
+        10s))
+        << "the picture does not stand still after space";
+    EXPECT_GT(DistinctColours(paused, picture), 300);
+    EXPECT_GT(CountPixels(paused, picture, IsPureWhite), 300) << "the comments went";
+
+    m_screen->CoverAndUncover(window.id);
+    // The covering window is gone once the player has painted again.
+    RgbPicture after;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            after = m_screen->Grab(window.id);
+            return CountPixels(after, picture, [](std::uint32_t p) { return p == 0xFFFFFF; }) <
+                   picture.width * picture.height / 2;
+        },
+        10s));
+    EXPECT_LT(Difference(paused, after, picture), 0.5) << "the paused picture was not kept";
+    EXPECT_LT(CountPixels(after, picture, [](std::uint32_t p) { return p == 0; }),
+              picture.width * picture.height / 10)
+        << "the paused picture turned black";
+
+    m_screen->PressKey(window.id, XK_space);
+    EXPECT_TRUE(PictureMoves(window.id, picture)) << "space did not play on";
 }
 
 }  // namespace

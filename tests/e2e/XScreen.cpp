@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <cstring>
 
@@ -66,33 +67,73 @@ bool XScreen::IsDialog(unsigned long window) {
     return dialog;
 }
 
-std::vector<ShownWindow> XScreen::ShownWindows() {
-    std::vector<ShownWindow> shown;
-    if (!m_display) return shown;
+std::vector<unsigned long> XScreen::TopLevelCandidates() {
+    std::vector<unsigned long> windows;
+    // A window manager lists its clients, bottom first; the root's children are its frames.
+    const Atom stacking = XInternAtom(m_display, "_NET_CLIENT_LIST_STACKING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), stacking, 0, 4096, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* listed = reinterpret_cast<const unsigned long*>(data);
+        windows.assign(listed, listed + count);
+    }
+    if (data) XFree(data);
+    if (type == XA_WINDOW) return windows;
+
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) {
-        return shown;
+    unsigned int childCount = 0;
+    if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children,
+                   &childCount)) {
+        windows.assign(children, children + childCount);
     }
-    for (unsigned int i = 0; i < count; ++i) {
+    if (children) XFree(children);
+    return windows;
+}
+
+std::vector<ShownWindow> XScreen::ShownWindows() {
+    std::vector<ShownWindow> shown;
+    if (!m_display) return shown;
+    const Window rootWindow = DefaultRootWindow(m_display);
+    for (const unsigned long candidate : TopLevelCandidates()) {
         XWindowAttributes attributes;
-        if (!XGetWindowAttributes(m_display, children[i], &attributes)) continue;
+        if (!XGetWindowAttributes(m_display, candidate, &attributes)) continue;
         if (attributes.map_state != IsViewable || attributes.width <= 1 || attributes.height <= 1) {
             continue;
         }
         ShownWindow window;
-        window.id = children[i];
-        window.title = Title(children[i]);
-        window.dialog = IsDialog(children[i]);
-        window.x = attributes.x;
-        window.y = attributes.y;
+        window.id = candidate;
+        window.title = Title(candidate);
+        window.dialog = IsDialog(candidate);
+        Window child = 0;
+        XTranslateCoordinates(m_display, candidate, rootWindow, 0, 0, &window.x, &window.y, &child);
         window.width = attributes.width;
         window.height = attributes.height;
+        // The outer corner: the root's child that holds the window (itself without a manager).
+        Window outer = candidate;
+        for (;;) {
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(m_display, outer, &root, &parent, &children, &count)) break;
+            if (children) XFree(children);
+            if (parent == root || parent == 0) break;
+            outer = parent;
+        }
+        XWindowAttributes frame;
+        if (XGetWindowAttributes(m_display, outer, &frame)) {
+            window.frameX = frame.x;
+            window.frameY = frame.y;
+        }
         shown.push_back(window);
     }
-    if (children) XFree(children);
     return shown;
 }
 
@@ -129,6 +170,60 @@ RgbPicture XScreen::Grab(unsigned long window) {
 void XScreen::Move(unsigned long window, int x, int y) {
     if (!m_display) return;
     XMoveWindow(m_display, window, x, y);
+    XSync(m_display, False);
+}
+
+void XScreen::PressKey(unsigned long window, unsigned long keysym) {
+    if (!m_display) return;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(m_display, window, &attributes)) return;
+    // Without a window manager the keys go where the pointer is; with one, to the focus.
+    XWarpPointer(m_display, None, window, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
+    const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool managed =
+        check != None &&
+        XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data) == Success &&
+        count == 1;
+    if (data) XFree(data);
+    if (managed) {
+        XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
+    } else {
+        XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    }
+    XSync(m_display, False);
+    const KeyCode code = XKeysymToKeycode(m_display, keysym);
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XScreen::CoverAndUncover(unsigned long window) {
+    if (!m_display) return;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(m_display, window, &attributes)) return;
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+    // Override-redirect: placed exactly over it, whatever a window manager would do.
+    XSetWindowAttributes settings;
+    settings.override_redirect = True;
+    settings.background_pixel = WhitePixel(m_display, DefaultScreen(m_display));
+    const Window cover = XCreateWindow(
+        m_display, DefaultRootWindow(m_display), x, y, attributes.width, attributes.height, 0,
+        CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &settings);
+    XSelectInput(m_display, cover, ExposureMask);
+    XMapRaised(m_display, cover);
+    // Shown once its first expose comes.
+    XEvent event;
+    XWindowEvent(m_display, cover, ExposureMask, &event);
+    XDestroyWindow(m_display, cover);
     XSync(m_display, False);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // What a person sees on an X display and what a window manager would do to it: the top-level
 // windows that are shown with their titles and places, their pixels, moving them and asking
-// them to close. Xvfb has no window manager, so top-level windows are the root's children.
-// One thread.
+// them to close. On a bare Xvfb top-level windows are the root's children; under a window
+// manager they are the clients it lists, each inside a frame of the manager's. One thread.
 
 #include <string>
 #include <vector>
@@ -13,10 +13,12 @@ struct ShownWindow {
     unsigned long id = 0;  // the X window
     std::string title;     // _NET_WM_NAME (UTF-8), else WM_NAME
     bool dialog = false;   // _NET_WM_WINDOW_TYPE says dialog: a message box
-    int x = 0;             // on the screen
+    int x = 0;             // the client area on the screen
     int y = 0;
     int width = 0;
     int height = 0;
+    int frameX = 0;  // the outer corner, decorations included (= x, y without a window
+    int frameY = 0;  // manager): what the player saves and restores as its position
 };
 
 class XScreen {
@@ -36,10 +38,20 @@ class XScreen {
     RgbPicture Grab(unsigned long window);
 
     // What a window manager does when the user drags the window, or presses its close box.
+    // x, y: the outer corner.
     void Move(unsigned long window, int x, int y);
     void AskToClose(unsigned long window);
 
+    // Sends a key press and release (an X keysym) to window as a person typing would: the
+    // pointer over it and the keyboard focus on it first.
+    void PressKey(unsigned long window, unsigned long keysym);
+
+    // Puts a plain window over the given one and takes it away again, as another window passing
+    // over would; returns once the covered window has been uncovered.
+    void CoverAndUncover(unsigned long window);
+
   private:
+    std::vector<unsigned long> TopLevelCandidates();
     std::string Title(unsigned long window);
     bool IsDialog(unsigned long window);
 

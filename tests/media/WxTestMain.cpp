@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "PrivateXServer.h"
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests)) {
@@ -16,9 +18,16 @@ int main(int argc, char** argv) {
     // No tone from the test machine's speakers; CI has none anyway.
     setenv("TELVO_AUDIO_SINK", "fakesink", 0);
     gst_init(&argc, &argv);
+    // A display of this program's own: one shared with programs running beside it was once
+    // refused to it.
+    PrivateXServer display;
+    if (!display.StartAndUse()) {
+        std::fprintf(stderr, "no X display for the tests: %s\n", display.Problem().c_str());
+        return 1;
+    }
     wxApp::SetInstance(new wxApp());
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        fprintf(stderr, "cannot start the GUI library (no display? run under xvfb-run -a)\n");
+        fprintf(stderr, "cannot start the GUI library on %s\n", std::getenv("DISPLAY"));
         return 1;
     }
     const int result = RUN_ALL_TESTS();

@@ -35,13 +35,8 @@ class WxEnvironment : public ::testing::Environment {
         static char* argv[] = {name, nullptr};
         // Our own screen, so tests running beside us cannot cover our windows or take our
         // clicks. TELVO_TEST_DISPLAY=shared keeps $DISPLAY (to watch a test run).
-        const char* choice = std::getenv("TELVO_TEST_DISPLAY");
-        if (!choice || std::strcmp(choice, "shared") != 0) {
-            const std::string display = m_server.Start();
-            if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-        }
-        if (!std::getenv("DISPLAY")) {
-            FAIL() << "GUI tests need an X display: install Xvfb or run them under xvfb-run -a";
+        if (!m_server.StartAndUse()) {
+            FAIL() << "GUI tests need an X display of their own: " << m_server.Problem();
         }
         ASSERT_TRUE(wxEntryStart(argc, argv)) << "the GUI library did not start";
         ASSERT_TRUE(wxTheApp->CallOnInit());
