@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "media/swf/SwfContainer.h"
+#include "media/swf/SwfInterpreter.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ SwfParseStatus SwfPlayer::LoadBytes(const std::uint8_t* data, std::size_t size) 
     m_movie = std::move(movie);
     m_stage = std::make_unique<SwfStage>(*m_movie);
     m_stage->SetLoop(m_loop);
+    if (m_movie->hasScripts) m_interpreter = std::make_unique<SwfInterpreter>(*m_stage);
     m_renderer = std::make_unique<SwfRenderer>(*m_movie);
     m_renderer->SetQuality(m_quality);
     m_frameRate88 = m_movie->frameRate88;
@@ -99,6 +101,7 @@ void SwfPlayer::Unload() {
     m_publishedFrame = 0;
     m_overButton = false;
     m_renderer.reset();
+    m_interpreter.reset();
     m_stage.reset();
     m_movie.reset();
 }

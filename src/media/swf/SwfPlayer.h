@@ -27,6 +27,8 @@
 #include "media/swf/SwfStage.h"
 #include "platform/TickCount.h"
 
+class SwfInterpreter;
+
 class SwfPlayer {
   public:
     // `clock` must outlive the player.
@@ -42,6 +44,7 @@ class SwfPlayer {
     bool IsLoaded() const { return m_movie != nullptr; }
     const SwfMovie* Movie() const { return m_movie.get(); }
     const SwfStage* Stage() const { return m_stage.get(); }
+    SwfInterpreter* Interpreter() { return m_interpreter.get(); }
 
     // With loop the main timeline starts again after its last frame. Default off.
     void SetLoop(bool loop);
@@ -90,6 +93,7 @@ class SwfPlayer {
     const TickSource& m_clock;
     std::unique_ptr<SwfMovie> m_movie;
     std::unique_ptr<SwfStage> m_stage;
+    std::unique_ptr<SwfInterpreter> m_interpreter;
     std::unique_ptr<SwfRenderer> m_renderer;
     std::uint64_t m_runStartTick = 0;  // stage tick when the clock last started
     bool m_loop = false;

@@ -36,9 +36,6 @@ struct SwfValue {
     bool IsNullish() const { return type == Type::Undefined || type == Type::Null; }
 };
 
-// Built-in functions the interpreter implements natively.
-enum class SwfNative : std::uint16_t { None = 0 };
-
 // A script function: a slice of action bytes with its parameters, or a native one.
 struct SwfFunction {
     SwfActionCode code;
@@ -49,8 +46,8 @@ struct SwfFunction {
     std::uint16_t flags = 0;                   // DefineFunction2 preload/suppress flags
     std::string scopeTarget;                   // clip the function was defined in
     std::vector<SwfObjectPtr> scope;           // enclosing activations, innermost last
-    std::uint16_t native = 0;                  // non-zero: a built-in, `code` unused
-    std::uint8_t swfVersion = 0;
+    std::shared_ptr<const std::vector<std::string>> pool;  // constant pool where defined
+    std::uint16_t native = 0;                              // non-zero: a built-in, `code` unused
 };
 
 struct SwfScriptObject {

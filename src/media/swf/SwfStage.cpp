@@ -375,7 +375,7 @@ void SwfStage::GotoFrame(SwfDisplayObject& clip, const std::string& path, std::u
 SwfDisplayObject* SwfStage::PlaceByScript(SwfDisplayObject& parent, const std::string& parentPath,
                                           std::uint16_t characterId, std::int32_t depth,
                                           const std::string& name) {
-    if (!m_movie.Find(characterId, Frame()) || name.empty()) return nullptr;
+    if ((characterId && !m_movie.Find(characterId, Frame())) || name.empty()) return nullptr;
     if (Nesting(parentPath) + 1 >= kSwfMaxSpriteNesting) return nullptr;
     if (SwfDisplayObject* taken = FindAtDepth(parent.children, depth)) {
         Release(*taken);

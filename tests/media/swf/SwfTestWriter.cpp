@@ -724,11 +724,57 @@ static void WritePlaceBody(BitWriter& w, const SwfTestMovie::Place& p) {
     if (p.clipDepth >= 0) w.U16(static_cast<std::uint16_t>(p.clipDepth));
 }
 
+static void WriteClipActions(BitWriter& w, const SwfTestMovie::Place& p) {
+    if (p.clipActions.empty()) return;
+    std::uint32_t all = 0;
+    for (const auto& [events, code] : p.clipActions) all |= events;
+    w.U16(0);
+    w.U32(all);
+    for (const auto& [events, code] : p.clipActions) {
+        w.U32(events);
+        w.U32(static_cast<std::uint32_t>(code.size()));
+        w.Append(code);
+    }
+    w.U32(0);
+}
+
+Bytes SwfTestMovie::DoActionTag(const Bytes& actions) {
+    return TagBytes(12, actions);
+}
+
+SwfTestMovie& SwfTestMovie::DefineButton2(
+    std::uint16_t id, const std::vector<ButtonRecord>& records,
+    const std::vector<std::pair<std::uint16_t, Bytes>>& actions) {
+    BitWriter recordBytes;
+    for (const auto& r : records) {
+        recordBytes.U8(r.states);
+        recordBytes.U16(r.character);
+        recordBytes.U16(r.depth);
+        recordBytes.Matrix(r.matrix);
+        recordBytes.ColorTransform(SwfColorTransform{}, true);
+    }
+    recordBytes.U8(0);
+    Bytes recs = recordBytes.Take();
+    BitWriter w;
+    w.U16(id);
+    w.U8(0);
+    w.U16(actions.empty() ? 0 : static_cast<std::uint16_t>(recs.size() + 2));
+    w.Append(recs);
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        const auto& [conditions, code] = actions[i];
+        bool last = i + 1 == actions.size();
+        w.U16(last ? 0 : static_cast<std::uint16_t>(code.size() + 4));
+        w.U16(conditions);
+        w.Append(code);
+    }
+    return Tag(34, w.Take());
+}
+
 static std::uint8_t PlaceFlags(const SwfTestMovie::Place& p) {
-    return static_cast<std::uint8_t>((p.clipDepth >= 0 ? 0x40 : 0) | (!p.name.empty() ? 0x20 : 0) |
-                                     (p.ratio >= 0 ? 0x10 : 0) | (p.hasColor ? 0x08 : 0) |
-                                     (p.hasMatrix ? 0x04 : 0) | (p.character >= 0 ? 0x02 : 0) |
-                                     (p.move ? 0x01 : 0));
+    return static_cast<std::uint8_t>(
+        (!p.clipActions.empty() ? 0x80 : 0) | (p.clipDepth >= 0 ? 0x40 : 0) |
+        (!p.name.empty() ? 0x20 : 0) | (p.ratio >= 0 ? 0x10 : 0) | (p.hasColor ? 0x08 : 0) |
+        (p.hasMatrix ? 0x04 : 0) | (p.character >= 0 ? 0x02 : 0) | (p.move ? 0x01 : 0));
 }
 
 Bytes SwfTestMovie::PlaceObject2Tag(const Place& p) {
@@ -736,6 +782,7 @@ Bytes SwfTestMovie::PlaceObject2Tag(const Place& p) {
     w.U8(PlaceFlags(p));
     w.U16(p.depth);
     WritePlaceBody(w, p);
+    WriteClipActions(w, p);
     return TagBytes(26, w.Take());
 }
 

@@ -140,6 +140,18 @@ class SwfTestMovie {
                                  std::uint16_t height, const SwfRgba& color,
                                  const std::string& text, bool html = false,
                                  bool useOutlines = false);
+    // DoAction with the given action bytes (ActionWriter::Take).
+    static Bytes DoActionTag(const Bytes& actions);
+    // DefineButton2: records are (states, character, depth, matrix); actions are
+    // (conditions, action bytes).
+    struct ButtonRecord {
+        std::uint8_t states;
+        std::uint16_t character;
+        std::uint16_t depth;
+        SwfMatrix matrix;
+    };
+    SwfTestMovie& DefineButton2(std::uint16_t id, const std::vector<ButtonRecord>& records,
+                                const std::vector<std::pair<std::uint16_t, Bytes>>& actions);
     // Sprite whose frames are given as tag streams (each frame's tags, ShowFrame added).
     SwfTestMovie& DefineSprite(std::uint16_t id, const std::vector<Bytes>& frames);
 
@@ -158,6 +170,8 @@ class SwfTestMovie {
         bool filters = false;  // PlaceObject3: writes a blur filter before the visible flag
         Bytes filterList;      // PlaceObject3: a whole FILTERLIST (count first) instead
         int blendMode = -1;    // PlaceObject3: 1 normal .. 14 hardlight
+        // Clip event handlers (event bits as SWF 6+ stores them, action bytes).
+        std::vector<std::pair<std::uint32_t, Bytes>> clipActions;
     };
     // FILTERLIST entries for PlaceObject3: blur sizes in pixels, angle in degrees.
     static Bytes BlurFilter(double blurX, double blurY, int passes);

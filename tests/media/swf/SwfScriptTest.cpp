@@ -1,0 +1,362 @@
+// Frame scripts, clip events and buttons: the interpreter's values and operations (through
+// trace), timeline control across ticks, runaway scripts, clicks on buttons, and going to a
+// frame of a scripted movie.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "SwfActionWriter.h"
+#include "SwfRenderProbe.h"
+#include "media/swf/SwfInterpreter.h"
+#include "media/swf/SwfPlayer.h"
+#include "media/swf/SwfStage.h"
+
+namespace {
+
+constexpr std::uint32_t kEnterFrame = 0x2;
+
+SwfTestMovie::Place PlaceAt(std::uint16_t depth, int character, double xPx, double yPx,
+                            const std::string& name = "") {
+    SwfTestMovie::Place p;
+    p.depth = depth;
+    p.character = character;
+    p.hasMatrix = true;
+    p.matrix = Translate(xPx * 20, yPx * 20);
+    p.name = name;
+    return p;
+}
+
+// A 3-frame clip (id 2) of a 10 px green square (id 1).
+void DefineBox(SwfTestMovie& m) {
+    ShapeBuilder square(1);
+    square.Solid(SwfRgba{0, 200, 0, 255}).Style(-1, 1, -1).Rectangle(0, 0, 200, 200);
+    m.DefineShape(1, 1, {0, 200, 0, 200}, square);
+    m.DefineSprite(2, {SwfTestMovie::PlaceObject2Tag(PlaceAt(1, 1, 0, 0)), {}, {}});
+}
+
+// Parses a movie and runs it on a stage with an interpreter whose traces are collected.
+struct ScriptedStage {
+    explicit ScriptedStage(const Bytes& bytes) {
+        EXPECT_EQ(ParseSwfMovie(bytes.data(), bytes.size(), movie), SwfParseStatus::Ok);
+        interpreter.SetTraceSink([this](const std::string& s) { traces.push_back(s); });
+        stage.Reset();
+    }
+    SwfDisplayObject* Clip(const std::string& path) { return stage.Resolve(path); }
+
+    SwfMovie movie;
+    SwfStage stage{movie};
+    SwfInterpreter interpreter{stage};
+    std::vector<std::string> traces;
+};
+
+TEST(SwfScript, ValuesOperationsAndVariables) {
+    using W = ActionWriter;
+    struct Case {
+        const char* what;
+        std::function<void(W&)> program;  // leaves one value to trace
+        const char* expect;
+    } cases[] = {
+        {"number arithmetic", [](W& w) { w.Push(1.0).Push(2.0).Push(3.0).Op(0x0C).Op(0x47); }, "7"},
+        {"string + number", [](W& w) { w.Push("a").Push(1.0).Op(0x47); }, "a1"},
+        {"modulo", [](W& w) { w.Push(7.0).Push(3.0).Op(0x3F); }, "1"},
+        {"loose equality", [](W& w) { w.Push("1").Push(1.0).Op(0x49); }, "true"},
+        {"strict equality", [](W& w) { w.Push("1").Push(1.0).Op(0x66); }, "false"},
+        {"numeric less", [](W& w) { w.Push(2.0).Push(10.0).Op(0x48); }, "true"},
+        {"string less", [](W& w) { w.Push("b").Push("a").Op(0x48); }, "false"},
+        {"unsigned shift", [](W& w) { w.PushInt(-1).PushInt(28).Op(0x65); }, "15"},
+        {"bit and, shift", [](W& w) { w.PushInt(5).PushInt(3).Op(0x60).PushInt(4).Op(0x63); },
+         "16"},
+        {"variable", [](W& w) { w.Set("x", 5).Get("x").Push(1.0).Op(0x47); }, "6"},
+        {"constant pool",
+         [](W& w) {
+             w.ConstantPool({"hello", "world"}).PushConstant(0).PushConstant(1).Op(0x21);
+         },
+         "helloworld"},
+        {"register", [](W& w) { w.Push(42.0).StoreRegister(1).Op(0x17).PushRegister(1); }, "42"},
+        {"loop with jumps",
+         [](W& w) {
+             w.Set("i", 0).Set("s", 0).Label("top");
+             w.Get("i").Push(10.0).Op(0x48).Op(0x12).If("end");
+             w.Push("s").Get("s").Get("i").Op(0x47).Op(0x1D);
+             w.Push("i").Get("i").Op(0x50).Op(0x1D).Jump("top").Label("end").Get("s");
+         },
+         "45"},
+        {"function call",
+         [](W& w) {
+             W body;
+             body.Get("a").Get("b").Op(0x47).Op(0x3E);
+             w.DefineFunction("add", {"a", "b"}, body);
+             w.Push(3.0).Push(4.0).PushInt(2).Push("add").Op(0x3D);
+         },
+         "7"},
+        {"function with registers",
+         [](W& w) {
+             W body;
+             body.PushRegister(1).PushRegister(2).Op(0x0C).Op(0x3E);
+             w.DefineFunction2("mul", 3, 0, {{1, "a"}, {2, "b"}}, body);
+             w.Push(7.0).Push(6.0).PushInt(2).Push("mul").Op(0x3D);
+         },
+         "42"},
+        {"recursion",
+         [](W& w) {
+             W body;
+             body.Get("n").Push(2.0).Op(0x48).If("base");
+             body.Get("n").Push(1.0).Op(0x0B).PushInt(1).Push("fact").Op(0x3D);
+             body.Get("n").Op(0x0C).Op(0x3E);
+             body.Label("base").Push(1.0).Op(0x3E);
+             w.DefineFunction("fact", {"n"}, body);
+             w.Push(5.0).PushInt(1).Push("fact").Op(0x3D);
+         },
+         "120"},
+        {"array push and join",
+         [](W& w) {
+             w.Push(3.0).Push(2.0).Push(1.0).PushInt(3).Op(0x42).StoreRegister(1).Op(0x17);
+             w.Push(4.0).PushInt(1).PushRegister(1).Push("push").Op(0x52).Op(0x17);
+             w.Push("-").PushInt(1).PushRegister(1).Push("join").Op(0x52);
+         },
+         "1-2-3-4"},
+        {"object member",
+         [](W& w) { w.Push("k").Push(9.0).PushInt(1).Op(0x43).Push("k").Op(0x4E); }, "9"},
+        {"Math.max",
+         [](W& w) { w.Push(7.0).Push(3.0).PushInt(2).Get("Math").Push("max").Op(0x52); }, "7"},
+        {"String method",
+         [](W& w) { w.Push(3.0).Push(1.0).PushInt(2).Push("hello").Push("substr").Op(0x52); },
+         "ell"},
+        {"slash path variable", [](W& w) { w.Set("box.v", 5).Get("/box:v"); }, "5"},
+        {"dot path variable", [](W& w) { w.Set("/box:v", 6).Get("_root.box.v"); }, "6"},
+        {"tellTarget",
+         [](W& w) { w.Set("box.v", 8).SetTarget("box").Get("v").SetTarget("").Op(0x4C).Op(0x17); },
+         "8"},
+        {"with a clip",
+         [](W& w) {
+             W body;
+             body.Get("v");
+             w.Set("box.v", 3).Get("box").With(body);
+         },
+         "3"},
+        {"clip type and path",
+         [](W& w) {
+             w.Get("box").Op(0x44).Push(" ").Op(0x21).Push("box").PushInt(11).Op(0x22).Op(0x21);
+         },
+         "movieclip /box"},
+        {"clip property", [](W& w) { w.Push("box").PushInt(0).Op(0x22); }, "30"},
+        {"undefined as text", [](W& w) { w.Get("nothing"); }, "undefined"},
+        {"nothing leaves the movie",
+         [](W& w) {
+             w.Record(0x83, {'h', 't', 't', 'p', ':', '/', '/', 'x', 0, 0});
+             w.Push("FSCommand:quit").Push("").Record(0x9A, {0});
+             w.Push("file:///etc/passwd").Push("_level0").Record(0x9A, {0x40});
+             w.Push("after");
+         },
+         "after"},
+    };
+    for (const auto& c : cases) {
+        SwfTestMovie m(160, 120, 12);
+        DefineBox(m);
+        ActionWriter w;
+        c.program(w);
+        w.Trace();
+        m.PlaceObject(PlaceAt(1, 2, 30, 40, "box"));
+        m.Raw(SwfTestMovie::DoActionTag(w.Take())).ShowFrame();
+        ScriptedStage run(m.Build());
+        ASSERT_FALSE(run.traces.empty()) << c.what;
+        EXPECT_EQ(run.traces.back(), c.expect) << c.what;
+    }
+}
+
+// Main frame and the box clip's frame and x after some ticks.
+struct TimelineCase {
+    const char* what;
+    std::function<Bytes()> movie;
+    std::uint32_t ticks;
+    std::uint32_t mainFrame;
+    int boxFrame;  // -1: not checked
+    double boxX;   // px; NAN: not checked
+};
+
+TEST(SwfScript, TimelineControlAcrossTicks) {
+    auto movieWith = [](std::vector<Bytes> frameActions, int frames,
+                        std::vector<std::pair<std::uint32_t, Bytes>> clipActions = {},
+                        std::vector<std::pair<int, std::string>> labels = {}) {
+        SwfTestMovie m(160, 120, 12);
+        DefineBox(m);
+        SwfTestMovie::Place box = PlaceAt(1, 2, 30, 40, "box");
+        box.clipActions = std::move(clipActions);
+        m.PlaceObject(box);
+        for (int f = 0; f < frames; ++f) {
+            for (const auto& [at, label] : labels)
+                if (at == f) m.Label(label);
+            if (f < static_cast<int>(frameActions.size()) && !frameActions[f].empty())
+                m.Raw(SwfTestMovie::DoActionTag(frameActions[f]));
+            m.ShowFrame();
+        }
+        return m.Build();
+    };
+    TimelineCase cases[] = {
+        {"stop on the first frame", [&] { return movieWith({ActionWriter().Op(0x07).Take()}, 5); },
+         6, 0, 0, NAN},
+        {"clip plays on while the main timeline is stopped",
+         [&] { return movieWith({ActionWriter().Op(0x07).Take()}, 5); }, 4, 0, 1, NAN},
+        {"gotoAndPlay a label",
+         [&] {
+             return movieWith({ActionWriter().GotoLabel("End").Op(0x06).Take()}, 8, {},
+                              {{5, "end"}});
+         },
+         1, 6, -1, NAN},
+        {"preloader loop on _framesloaded",
+         [&] {
+             ActionWriter check;
+             check.Push("").PushInt(12).Op(0x22).Push("").PushInt(5).Op(0x22).Op(0x48);
+             check.If("wait").GotoFrame(3).Op(0x06).Jump("out").Label("wait");
+             check.GotoFrame(0).Op(0x06).Label("out");
+             return movieWith({{}, check.Take()}, 6);
+         },
+         2, 4, -1, NAN},  // tick 1 enters frame 1, which jumps to frame 3; tick 2 plays on
+        {"tellTarget stops a named clip",
+         [&] {
+             return movieWith({ActionWriter().SetTarget("box").Op(0x07).SetTarget("").Take()}, 6);
+         },
+         4, 4, 0, NAN},
+        {"onEnterFrame moves a clip",
+         [&] {
+             ActionWriter body;
+             body.Get("this").Push("_x").Get("this").Push("_x").Op(0x4E).Push(5.0).Op(0x47).Op(
+                 0x4F);
+             ActionWriter w;
+             w.Get("box").Push("onEnterFrame").DefineFunction("", {}, body).Op(0x4F);
+             return movieWith({w.Take()}, 1);
+         },
+         4, 0, -1, 30 + 4 * 5},
+        {"onClipEvent(enterFrame) moves its clip",
+         [&] {
+             ActionWriter handler;
+             handler.Push("").PushInt(0).Push("").PushInt(0).Op(0x22).Push(2.0).Op(0x47).Op(0x23);
+             return movieWith({}, 1, {{kEnterFrame, handler.Take()}});
+         },
+         3, 0, -1, 30 + 3 * 2},
+        {"a runaway loop is cut and the movie goes on",
+         [&] {
+             ActionWriter loop;
+             loop.Label("top").Jump("top");
+             return movieWith({loop.Take(), loop.Take()}, 5);
+         },
+         3, 3, 0, NAN},
+        {"endless recursion is cut",
+         [&] {
+             ActionWriter body;
+             body.PushInt(0).Push("f").Op(0x3D).Op(0x3E);
+             ActionWriter w;
+             w.DefineFunction("f", {}, body).PushInt(0).Push("f").Op(0x3D);
+             return movieWith({w.Take()}, 5);
+         },
+         2, 2, 2, NAN},
+    };
+    for (const auto& c : cases) {
+        ScriptedStage run(c.movie());
+        for (std::uint32_t i = 0; i < c.ticks; ++i) run.stage.Tick();
+        EXPECT_EQ(run.stage.Frame(), c.mainFrame) << c.what;
+        SwfDisplayObject* box = run.Clip("_level0.box");
+        ASSERT_NE(box, nullptr) << c.what;
+        if (c.boxFrame >= 0) {
+            EXPECT_EQ(box->spriteFrame, static_cast<std::uint32_t>(c.boxFrame)) << c.what;
+        }
+        if (!std::isnan(c.boxX)) {
+            EXPECT_DOUBLE_EQ(box->matrix.x0, c.boxX * 20) << c.what;
+        }
+    }
+}
+
+// A 160x120 movie that stops on frame 0 behind a button (40..80 x 40..80) whose release plays.
+// Button states: up red, over green, down blue. Frames 1.. show nothing else.
+Bytes PlayButtonMovie() {
+    SwfTestMovie m(160, 120, 10);
+    m.Background(SwfRgba{255, 255, 255, 255});
+    const SwfRgba colors[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    for (int i = 0; i < 3; ++i) {
+        ShapeBuilder rect(1);
+        rect.Solid(colors[i]).Style(-1, 1, -1).Rectangle(0, 0, 800, 800);
+        m.DefineShape(static_cast<std::uint16_t>(10 + i), 1, {0, 800, 0, 800}, rect);
+    }
+    constexpr std::uint16_t kRelease = 0x8;  // over-down to over-up
+    m.DefineButton2(
+        20, {{0x1 | 0x8, 10, 1, SwfMatrix{}}, {0x2, 11, 1, SwfMatrix{}}, {0x4, 12, 1, SwfMatrix{}}},
+        {{kRelease, ActionWriter().Op(0x06).Take()}});
+    m.PlaceObject(PlaceAt(1, 20, 40, 40));
+    m.Raw(SwfTestMovie::DoActionTag(ActionWriter().Op(0x07).Take()));
+    m.ShowFrame().ShowFrame().ShowFrame().ShowFrame();
+    return m.Build();
+}
+
+SwfRgba PixelAfterDraw(SwfPlayer& player, int x, int y) {
+    RenderedFrame frame(160, 120);
+    cairo_t* cr = cairo_create(frame.Surface());
+    player.Draw(cr, 160, 120);
+    cairo_destroy(cr);
+    return frame.At(x, y);
+}
+
+TEST(SwfScript, ButtonStatesAndAClickThatPlays) {
+    Bytes movie = PlayButtonMovie();
+    ManualTickSource clock;
+    SwfPlayer player(clock);
+    ASSERT_EQ(player.LoadBytes(movie.data(), movie.size()), SwfParseStatus::Ok);
+    player.Play();
+    clock.Advance(500);
+    EXPECT_EQ(PixelAfterDraw(player, 60, 60), (SwfRgba{255, 0, 0, 255})) << "up";
+    EXPECT_EQ(player.CurrentFrame(), 0u) << "stopped behind the button";
+    EXPECT_TRUE(player.IsPlaying()) << "the movie waits for the click";
+
+    // The picture is drawn at twice the stage size here: the mouse is mapped back.
+    EXPECT_FALSE(player.MouseMove(20, 20, 320, 240));
+    EXPECT_FALSE(player.OverButton());
+    EXPECT_TRUE(player.MouseMove(120, 120, 320, 240));
+    EXPECT_TRUE(player.OverButton());
+    EXPECT_EQ(PixelAfterDraw(player, 60, 60), (SwfRgba{0, 255, 0, 255})) << "over";
+    EXPECT_TRUE(player.MouseDown(120, 120, 320, 240));
+    EXPECT_EQ(PixelAfterDraw(player, 60, 60), (SwfRgba{0, 0, 255, 255})) << "down";
+    EXPECT_EQ(player.CurrentFrame(), 0u) << "a press alone does not play";
+    EXPECT_TRUE(player.MouseUp(120, 120, 320, 240));
+    clock.Advance(250);
+    PixelAfterDraw(player, 0, 0);
+    EXPECT_EQ(player.CurrentFrame(), 2u) << "the release played the main timeline";
+
+    // Released outside: no action.
+    ASSERT_EQ(player.LoadBytes(movie.data(), movie.size()), SwfParseStatus::Ok);
+    player.Play();
+    player.MouseMove(60, 60, 160, 120);
+    player.MouseDown(60, 60, 160, 120);
+    player.MouseMove(150, 110, 160, 120);
+    player.MouseUp(150, 110, 160, 120);
+    clock.Advance(500);
+    PixelAfterDraw(player, 0, 0);
+    EXPECT_EQ(player.CurrentFrame(), 0u);
+    EXPECT_EQ(PixelAfterDraw(player, 60, 60), (SwfRgba{255, 0, 0, 255})) << "back to up";
+}
+
+TEST(SwfScript, GoingToAFrameReplaysTheScripts) {
+    // onEnterFrame moves the box 5 px a tick; going to a frame must show it where playing does.
+    SwfTestMovie m(160, 120, 12);
+    DefineBox(m);
+    ActionWriter body;
+    body.Get("this").Push("_x").Get("this").Push("_x").Op(0x4E).Push(1.0).Op(0x47).Op(0x4F);
+    ActionWriter w;
+    w.Get("box").Push("onEnterFrame").DefineFunction("", {}, body).Op(0x4F);
+    m.PlaceObject(PlaceAt(1, 2, 0, 40, "box"));
+    m.Raw(SwfTestMovie::DoActionTag(w.Take()));
+    for (int f = 0; f < 120; ++f) m.ShowFrame();
+    Bytes bytes = m.Build();
+
+    ManualTickSource clock;
+    SwfPlayer player(clock);
+    ASSERT_EQ(player.LoadBytes(bytes.data(), bytes.size()), SwfParseStatus::Ok);
+    for (std::uint32_t frame : {100u, 7u, 64u, 65u, 33u, 119u, 0u, 90u}) {
+        player.GotoFrame(frame);
+        ASSERT_EQ(player.CurrentFrame(), frame);
+        const SwfDisplayObject& box = player.Stage()->List().front();
+        EXPECT_DOUBLE_EQ(box.matrix.x0, frame * 20.0) << "frame " << frame;
+    }
+}
+
+}  // namespace
