@@ -18,6 +18,8 @@
 namespace {
 
 const char* const kGroup = "/Player";
+const wxString kRecentGroup = "/Recent";
+constexpr std::size_t kRecentFileCount = 10;
 const char* const kVolume = "Volume";
 const char* const kSizePercent = "WinSizePer";
 const char* const kWindowBlock = "Window";
@@ -98,6 +100,15 @@ void Settings::Load() {
     }
 
     commentShadow = ReadInt(config, kShadow, 1) > 0;
+
+    recentFiles.clear();
+    for (std::size_t i = 1; i <= kRecentFileCount; ++i) {
+        wxString file;
+        if (config.Read(kRecentGroup + wxString::Format("/File%d", int(i)), &file) &&
+            !file.empty()) {
+            recentFiles.push_back(file.utf8_string());
+        }
+    }
 }
 
 bool Settings::Save() {
@@ -114,6 +125,11 @@ bool Settings::Save() {
     config.Write(kWindowX, static_cast<long>(windowX));
     config.Write(kWindowY, static_cast<long>(windowY));
     config.Write(kShadow, commentShadow ? 1L : 0L);
+    config.DeleteGroup(kRecentGroup);
+    for (std::size_t i = 0; i < recentFiles.size() && i < kRecentFileCount; ++i) {
+        config.Write(kRecentGroup + wxString::Format("/File%d", int(i + 1)),
+                     wxString::FromUTF8(recentFiles[i]));
+    }
 
     wxMemoryOutputStream out;
     const bool serialised = config.Save(out, wxConvUTF8);

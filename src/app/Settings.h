@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class wxFileConfig;
 
@@ -34,6 +35,9 @@ class Settings {
     bool commentShadow = true;  // comments drawn with a shadow
     int windowX = -1;           // screen pixels of the window's left edge; -1: none stored
     int windowY = -1;           // top edge; -1: none stored
+    // Files opened lately, newest first (UTF-8 paths), kept in a group of their own ("Recent",
+    // keys "File1".."File10") that readers knowing only "Player" pass over.
+    std::vector<std::string> recentFiles;
 
   private:
     void OpenConfig();

@@ -19,7 +19,9 @@ const ProgramDescription kProgram{
     "usage: telvo [VIDEO]\n"
     "Plays VIDEO (.flv, .mp4, .swf) with the comments of the XML file beside it (the same name\n"
     "ending in .xml). When telvo already runs, VIDEO is handed to the window already open.\n"
-    "A file dropped on the window is played too.\n"
+    "A file dropped on the window is played too; Ctrl+O and the picture's right-click menu\n"
+    "open a file dialog. The keys are listed under Keyboard keys in that menu and in\n"
+    "telvo(1).\n"
     "\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n",

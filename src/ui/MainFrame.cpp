@@ -11,6 +11,7 @@
 #include "platform/WxMessagePresenter.h"
 #include "ui/AppIcon.h"
 #include "ui/InterfaceTexts.h"
+#include "ui/PositionFlash.h"
 
 namespace {
 
@@ -56,11 +57,10 @@ MainFrame::MainFrame(const wxString& title, const MainFrameSetup& setup)
       m_programFolder(OrDefault(setup.programFolder, ProgramFolder)),
       m_settings(m_programFolder) {
     m_settings.Load();
-    if (!setup.skinFolder.empty()) {
-        m_skins.Load(setup.skinFolder);
-    } else {
-        for (const std::string& folder : SkinFolders()) m_skins.Load(folder);
-    }
+    m_skinFolders =
+        setup.skinFolder.empty() ? SkinFolders() : std::vector<std::string>{setup.skinFolder};
+    for (const std::string& folder : m_skinFolders) m_skins.Load(folder);
+    m_chooseVideo = setup.chooseVideo;
     m_sizeFactor = m_settings.scale;
     m_engine.SetShadow(m_settings.commentShadow);
 
@@ -72,6 +72,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameSetup& setup)
     LoadNgWords();
     SetIcons(MakeAppIcons());
     DragAcceptFiles(true);
+    m_positionFlash = std::make_unique<PositionFlash>(m_panel);
+    m_panel->Bind(wxEVT_CONTEXT_MENU, &MainFrame::OnPictureMenu, this);
+    Bind(wxEVT_MENU, &MainFrame::OnMenuCommand, this, ID_MENU_OPEN, ID_MENU_ABOUT);
 }
 
 MainFrame::~MainFrame() {

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,11 +22,14 @@
 #include "engine/Panel.h"
 #include "platform/MessagePresenter.h"
 #include "platform/TickCount.h"
+#include "ui/PictureMenu.h"
 #include "ui/SkinImages.h"
 
 class MediaCtrl;
 class MovieThread;
 class StatusThread;
+class PositionFlash;
+class wxContextMenuEvent;
 
 // Window ids of the controls the commands go by. "1.5" is 1038 and "2.0" 1037, against their
 // order on screen.
@@ -56,6 +60,8 @@ struct MainFrameSetup {
     std::string skinFolder;     // the button pictures
     MessagePresenter* messages = nullptr;
     const TickSource* clock = nullptr;
+    // Asks the user for a video to open (empty: cancelled); empty means the real open dialog.
+    std::function<wxString(wxWindow* parent)> chooseVideo;
 };
 
 class MainFrame : public wxFrame, private PanelOwner {
@@ -82,6 +88,12 @@ class MainFrame : public wxFrame, private PanelOwner {
     // A path handed over by a second start of the player: stop, then open and play path.
     void OpenHandedOverPath(const wxString& path);
     void SetVideoPath(const wxString& path) { m_path = path; }
+    // Stops what plays, then opens and plays path (the open dialog, a recent file, a drop).
+    void OpenFile(const wxString& path);
+    // The open dialog (Ctrl+O, Open… in the picture's menu); plays the chosen file.
+    void ShowOpenDialog();
+    // What the picture's right-click menu shows now.
+    PictureMenuState MenuState() const;
     const wxString& GetVideoPath() const { return m_path; }
     // Both playback threads exist (between a play and the next pause or stop).
     bool ThreadsRunning() const { return m_movieThread && m_statusThread; }
@@ -125,6 +137,14 @@ class MainFrame : public wxFrame, private PanelOwner {
     void OnRadio(wxCommandEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    // ---- Picture menu and its commands (MainFrameMenu.cpp) ----
+    void OnPictureMenu(wxContextMenuEvent& event);
+    void OnMenuCommand(wxCommandEvent& event);
+    void ChooseCommentLimit(int limit);
+    void StepCommentLimit(int direction);
+    void ToggleComments();
+    void FlashPosition();
+    void ShowAbout();
 
     bool OpenStopped(const wxString& extension, double& commentFactor);
     void ChooseMediaForExtension(const wxString& extension);
@@ -175,6 +195,8 @@ class MainFrame : public wxFrame, private PanelOwner {
     MessagePresenter& m_messages;
     const TickSource& m_clock;
     std::string m_programFolder;
+    std::vector<std::string> m_skinFolders;
+    std::function<wxString(wxWindow*)> m_chooseVideo;
 
     bool m_resumeAfterDrag = false;
     bool m_stayOnTop = true;
@@ -232,6 +254,9 @@ class MainFrame : public wxFrame, private PanelOwner {
     double m_factorBeforeFullScreen = 1.0;
     // The volume that unmuting brings back.
     int m_volumeBeforeMute = 100;
+    // The comment limit that showing the comments again ("c") brings back.
+    int m_limitBeforeHiding = CommentEngine::kDefaultLimit;
+    std::unique_ptr<PositionFlash> m_positionFlash;
 
     wxDECLARE_EVENT_TABLE();
 };

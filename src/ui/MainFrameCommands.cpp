@@ -21,6 +21,7 @@
 #include "ui/FrameSizing.h"
 #include "ui/InterfaceTexts.h"
 #include "ui/MainFrame.h"
+#include "ui/RecentFiles.h"
 
 namespace {
 
@@ -124,6 +125,9 @@ bool MainFrame::OpenStopped(const wxString& extension, double& commentFactor) {
     }
     m_panel->Layout();
     UsePictureSize(picture, commentFactor);
+    wxFileName opened(m_path);
+    opened.MakeAbsolute();
+    AddRecentFile(m_settings.recentFiles, opened.GetFullPath().utf8_string());
     return true;
 }
 
@@ -294,10 +298,7 @@ void MainFrame::OpenHandedOverPath(const wxString& path) {
 
 void MainFrame::OnDropFiles(wxDropFilesEvent& event) {
     if (event.GetNumberOfFiles() < 1) return;
-    m_path = event.GetFiles()[0];
-    wxCommandEvent none;
-    OnStop(none);
-    OnPlay(none);
+    OpenFile(event.GetFiles()[0]);
 }
 
 void MainFrame::OnClose(wxCloseEvent&) {
@@ -501,7 +502,29 @@ void MainFrame::SwitchFullScreen(bool on) {
 // ---- Keyboard ----
 
 void MainFrame::OnCharHook(wxKeyEvent& event) {
-    if (event.HasAnyModifiers()) {
+    const int modifiers = event.GetModifiers();
+    if (modifiers == wxMOD_CONTROL) {
+        switch (event.GetKeyCode()) {
+            case 'O':
+                ShowOpenDialog();
+                return;
+            case 'Q':
+            case 'W':
+                Close();
+                return;
+        }
+    }
+    if (modifiers == wxMOD_SHIFT) {
+        switch (event.GetKeyCode()) {
+            case WXK_LEFT:
+                SeekBy(-1);
+                return;
+            case WXK_RIGHT:
+                SeekBy(1);
+                return;
+        }
+    }
+    if (modifiers != wxMOD_NONE) {
         event.Skip();
         return;
     }
@@ -537,6 +560,30 @@ void MainFrame::OnCharHook(wxKeyEvent& event) {
             break;
         case 'M':
             ToggleMute();
+            break;
+        case 'C':
+            ToggleComments();
+            break;
+        case '[':
+            StepCommentLimit(-1);
+            break;
+        case ']':
+            StepCommentLimit(1);
+            break;
+        case 'O':
+            FlashPosition();
+            break;
+        case '1':
+            SetSizeMode(ID_SIZE_10);
+            SelectSizeRadio();
+            break;
+        case '2':
+            SetSizeMode(ID_SIZE_15);
+            SelectSizeRadio();
+            break;
+        case '3':
+            SetSizeMode(ID_SIZE_20);
+            SelectSizeRadio();
             break;
         default:
             event.Skip();
