@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "app/Settings.h"
 #include "engine/CommentEngine.h"
 #include "engine/Panel.h"
+#include "media/MediaOpenFailure.h"
 #include "platform/MessagePresenter.h"
 #include "platform/TickCount.h"
 #include "ui/SkinImages.h"
@@ -144,7 +146,11 @@ class MainFrame : public wxFrame, private PanelOwner {
     void ReleaseThreads();
     void SetStayOnTop(bool on);
     void ShowPlayButton(bool playing);
-    void ShowMessage(const char* text);
+    // The reason in the message box and the status line.
+    void ShowOpenFailure(const MediaOpenFailure& failure);
+    // While the comment file is read: the share read in the status line, repainting as it goes.
+    void ShowCommentLoadProgress(std::uint64_t read, std::uint64_t total);
+    bool IsFarLargerThanEveryScreen(const wxSize& video) const;
     void SeekToSecond(int seconds);
     void SetCommentLimit(int limit);
     void SetSizeMode(wxWindowID id);
@@ -232,6 +238,7 @@ class MainFrame : public wxFrame, private PanelOwner {
     double m_factorBeforeFullScreen = 1.0;
     // The volume that unmuting brings back.
     int m_volumeBeforeMute = 100;
+    std::chrono::steady_clock::time_point m_lastLoadProgress;
 
     wxDECLARE_EVENT_TABLE();
 };
