@@ -3,15 +3,20 @@
 #include <wx/fileconf.h>
 #include <wx/mstream.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
+#include <sys/stat.h>
+
+#include "app/IniGroups.h"
 #include "app/ReplaceFile.h"
 #include "app/WindowPositionCode.h"
 
@@ -26,6 +31,9 @@ const char* const kWindowBlock = "Window";
 const char* const kWindowX = "telvo-x";
 const char* const kWindowY = "telvo-y";
 const char* const kShadow = "CommentShadowSize";
+
+// Ten times the video's size; the buttons offer at most two.
+constexpr int kMaxSizePercent = 1000;
 
 std::string ChooseFile(const std::string& folder) {
     namespace fs = std::filesystem;
@@ -55,6 +63,29 @@ int ReadInt(const wxFileConfig& config, const char* key, int fallback) {
     return ParseInt32(text).value_or(fallback);
 }
 
+void SayOnStderr(const std::string& path, const char* text) {
+    std::fprintf(stderr, "telvo: %s: %s\n", path.c_str(), text);
+}
+
+// Whole file into *bytes; false when it cannot be opened or read, or is over the bound (then
+// *tooLarge is set and nothing is read).
+bool ReadWholeFile(const std::string& path, std::string* bytes, bool* tooLarge) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in.is_open()) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    if (static_cast<std::uintmax_t>(size) > kMaxSettingsFileBytes) {
+        *tooLarge = true;
+        return false;
+    }
+    in.seekg(0);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    if (in.bad()) return false;
+    *bytes = contents.str();
+    return true;
+}
+
 }  // namespace
 
 Settings::Settings(std::string folder) : m_folder(std::move(folder)) {}
@@ -64,18 +95,29 @@ Settings::~Settings() = default;
 void Settings::OpenConfig() {
     m_path = ChooseFile(m_folder);
     m_unreadable = false;
-    std::string bytes;
+    m_readOnly = false;
+    // A save killed half-way leaves its replacement behind; the file itself is still whole.
     std::error_code ec;
+    std::filesystem::remove(ReplacementFileName(m_path), ec);
+    std::string bytes;
     if (std::filesystem::exists(m_path, ec)) {
-        std::ifstream in(m_path, std::ios::binary);
-        std::ostringstream contents;
-        if (in.is_open()) contents << in.rdbuf();
-        m_unreadable = !in.is_open() || in.bad();
-        bytes = contents.str();
+        bool tooLarge = false;
+        m_unreadable = !ReadWholeFile(m_path, &bytes, &tooLarge);
+        if (tooLarge) SayOnStderr(m_path, "over 1 MiB, not a settings file; defaults used");
+        // No write permission for anyone is the user's own way of keeping the file as it is
+        // (asked by mode, since root may write anything).
+        struct stat info {};
+        m_readOnly =
+            !m_unreadable && stat(m_path.c_str(), &info) == 0 && (info.st_mode & 0222) == 0;
     }
+    OpenConfigFromText(bytes);
+}
+
+void Settings::OpenConfigFromText(const std::string& bytes) {
+    const std::string merged = MergeRepeatedIniGroups(bytes);
     // Built from the bytes rather than the file name, so that nothing but Save ever writes the
     // file (the library's own flush removes the old file before renaming the new one in).
-    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    wxMemoryInputStream stream(merged.data(), merged.size());
     m_config = std::make_unique<wxFileConfig>(stream, wxConvAuto());
     m_config->SetExpandEnvVars(false);
     m_config->SetPath(kGroup);
@@ -83,10 +125,25 @@ void Settings::OpenConfig() {
 
 void Settings::Load() {
     OpenConfig();
+    ReadValues();
+}
+
+void Settings::LoadText(const std::string& bytes) {
+    m_path.clear();
+    m_unreadable = false;
+    m_readOnly = false;
+    OpenConfigFromText(bytes);
+    ReadValues();
+}
+
+void Settings::ReadValues() {
     const wxFileConfig& config = *m_config;
 
-    volume = ReadInt(config, kVolume, 100000) / 1000;
-    scale = ReadInt(config, kSizePercent, 100) / 100.0;
+    volume = std::clamp(ReadInt(config, kVolume, 100000) / 1000, 0, 100);
+    // A factor typed by hand (2147483647 %) would ask for a window no screen shows; the picture
+    // itself is fitted to the screen when a video opens.
+    const int percent = ReadInt(config, kSizePercent, 100);
+    scale = std::clamp(percent, -kMaxSizePercent, kMaxSizePercent) / 100.0;
 
     wxString block;
     config.Read(kWindowBlock, &block, wxString());
@@ -117,6 +174,18 @@ bool Settings::Save() {
         m_config.reset();
         return false;
     }
+    if (m_readOnly) {
+        SayOnStderr(m_path, "read-only, settings of this run not saved");
+        m_config.reset();
+        return false;
+    }
+    std::string bytes;
+    if (!SavedText(&bytes)) return false;
+    return ReplaceFileContents(m_path, bytes);
+}
+
+bool Settings::SavedText(std::string* bytes) {
+    if (!m_config) OpenConfigFromText(std::string());
     wxFileConfig& config = *m_config;
     config.SetPath(kGroup);
     config.Write(kVolume, static_cast<long>(volume) * 1000);
@@ -136,7 +205,7 @@ bool Settings::Save() {
     m_config.reset();
     if (!serialised) return false;
 
-    std::string bytes(static_cast<std::size_t>(out.GetSize()), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-    return ReplaceFileContents(m_path, bytes);
+    bytes->assign(static_cast<std::size_t>(out.GetSize()), '\0');
+    out.CopyTo(bytes->data(), bytes->size());
+    return true;
 }

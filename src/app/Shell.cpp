@@ -29,10 +29,12 @@ wxString FileSystemName(const std::string& bytes) {
 Shell::Shell(std::vector<std::string> arguments, ShellOutcome& outcome)
     : m_arguments(std::move(arguments)),
       m_outcome(outcome),
-      m_guiCall([](std::function<void()> work) {
-          // The GUI library's queue is safe to use from any thread.
-          if (wxTheApp) wxTheApp->CallAfter(std::move(work));
-      }) {}
+      m_inbox(
+          [](std::function<void()> work) {
+              // The GUI library's queue is safe to use from any thread.
+              if (wxTheApp) wxTheApp->CallAfter(std::move(work));
+          },
+          [this](const std::string& path) { OpenHandedOverPath(path); }) {}
 
 Shell::~Shell() = default;
 
@@ -78,18 +80,30 @@ bool Shell::OnInit() {
 bool Shell::HandOverAndEnd() {
     m_outcome.endedAtStart = true;
     m_outcome.exitStatus = 0;
-    const HandOverOutcome outcome = HandOverFirstArgument(m_arguments, DefaultInstanceFolder());
-    if (outcome == HandOverOutcome::Failed) {
-        // Also when the player took the path but answered late (it may be showing a message).
-        SayOnStderr("the running player did not confirm taking " + m_arguments.front());
-        m_outcome.exitStatus = 1;
+    switch (HandOverFirstArgument(m_arguments, DefaultInstanceFolder())) {
+        case HandOverOutcome::NothingToSend:
+        case HandOverOutcome::Delivered:
+            return false;
+        case HandOverOutcome::NoPlayer:
+            SayOnStderr("a player holds the lock but did not listen within " +
+                        std::to_string(kPlayerStartWait.count() / 1000) + " s; " +
+                        m_arguments.front() + " was not opened");
+            break;
+        case HandOverOutcome::Refused:
+            SayOnStderr(m_arguments.front() +
+                        ": not a name the running player can take (not UTF-8, or too long)");
+            break;
+        case HandOverOutcome::Failed:
+            SayOnStderr("the running player did not confirm taking " + m_arguments.front());
+            break;
     }
+    m_outcome.exitStatus = 1;
     return false;
 }
 
 void Shell::ListenForLaterStarts(InstanceLock lock) {
     m_server = std::make_unique<InstanceServer>(
-        std::move(lock), [this](const std::string& path) { TakeHandedOverPath(path); });
+        std::move(lock), [this](const std::string& path) { m_inbox.Take(path); });
     std::string why;
     if (!m_server->Start(&why)) {
         SayOnStderr(why + "; later starts will open windows of their own");
@@ -98,19 +112,16 @@ void Shell::ListenForLaterStarts(InstanceLock lock) {
     }
 }
 
-void Shell::TakeHandedOverPath(const std::string& path) {
-    m_guiCall.Run([this, path] {
-        MainFrame* frame = m_frame.get();
-        if (frame == nullptr || frame->IsBeingDeleted()) return;
-        frame->Raise();
-        frame->OpenHandedOverPath(FileSystemName(path));
-    });
+void Shell::OpenHandedOverPath(const std::string& path) {
+    MainFrame* frame = m_frame.get();
+    if (frame == nullptr || frame->IsBeingDeleted()) return;
+    frame->Raise();
+    frame->OpenHandedOverPath(FileSystemName(path));
 }
 
 int Shell::OnExit() {
-    // A handoff waiting for the GUI thread is let go first, or stopping the server would wait
-    // for it forever.
-    m_guiCall.Close();
+    // Paths still on their way open nothing now.
+    m_inbox.Close();
     if (m_server) m_server->Stop();
     m_server.reset();
     wxApp::OnExit();

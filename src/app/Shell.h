@@ -3,7 +3,7 @@
 // same user already runs, hands its first argument to it and ends. The player sets up the fonts
 // and GStreamer, brings up the main window, plays the command-line file and, for as long as it
 // runs, opens the files that later starts hand over. GUI thread, except the handoff server's own
-// thread, which only queues work for the GUI thread and waits for it.
+// thread, which only leaves paths in the inbox for the GUI thread.
 
 #include <wx/app.h>
 #include <wx/weakref.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ShellGuiCall.h"
+#include "app/HandoffInbox.h"
 #include "app/ShellStartRole.h"
 
 class InstanceServer;
@@ -22,7 +22,7 @@ class MainFrame;
 // say, since it reports every refused start as a failure.
 struct ShellOutcome {
     bool endedAtStart = false;
-    int exitStatus = 0;  // 0: handed over, nothing to hand over, or no player to take it
+    int exitStatus = 0;  // 0: handed over or nothing to hand over; 1: the file was not taken
 };
 
 class Shell : public wxApp {
@@ -43,13 +43,13 @@ class Shell : public wxApp {
   private:
     bool HandOverAndEnd();
     void ListenForLaterStarts(InstanceLock lock);
-    // On the handoff server's thread: has the main window open path, and waits for it.
-    void TakeHandedOverPath(const std::string& path);
+    // GUI thread: raises the main window and has it open a handed-over path.
+    void OpenHandedOverPath(const std::string& path);
 
     std::vector<std::string> m_arguments;
     ShellOutcome& m_outcome;
     StartDecision m_start;  // holds the player lock from Initialize until the server takes it
     wxWeakRef<MainFrame> m_frame;  // empties itself when the window is destroyed
-    ShellGuiCall m_guiCall;
+    HandoffInbox m_inbox;
     std::unique_ptr<InstanceServer> m_server;
 };

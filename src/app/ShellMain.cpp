@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/AssertToStderr.h"
 #include "app/ProgramOptions.h"
 #include "app/Shell.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     if (answered >= 0) return answered;
     // The arguments as the system gave them: file names are bytes, whatever the locale says.
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    RouteLibraryAssertsToStderr();
     ShellOutcome outcome;
     wxApp::SetInstance(new Shell(std::move(arguments), outcome));
     const int status = wxEntry(argc, argv);

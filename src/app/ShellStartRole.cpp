@@ -1,5 +1,11 @@
 #include "app/ShellStartRole.h"
 
+#include <thread>
+
+namespace {
+constexpr std::chrono::milliseconds kListenRetry{100};
+}
+
 StartDecision DecideStartRole(const std::string& folder) {
     StartDecision decision;
     switch (InstanceLock::Take(folder, &decision.lock, &decision.why)) {
@@ -20,15 +26,24 @@ StartDecision DecideStartRole(const std::string& folder) {
 }
 
 HandOverOutcome HandOverFirstArgument(const std::vector<std::string>& arguments,
-                                      const std::string& folder, HandoffBounds bounds) {
+                                      const std::string& folder, HandoffBounds bounds,
+                                      std::chrono::milliseconds listenWait) {
     if (arguments.empty()) return HandOverOutcome::NothingToSend;
-    switch (SendToRunningInstance(arguments.front(), folder, bounds)) {
-        case HandoffResult::Delivered:
-            return HandOverOutcome::Delivered;
-        case HandoffResult::NoPlayer:
-            return HandOverOutcome::NoPlayer;
-        case HandoffResult::Failed:
-            break;
+    const auto giveUp = std::chrono::steady_clock::now() + listenWait;
+    for (;;) {
+        switch (SendToRunningInstance(arguments.front(), folder, bounds)) {
+            case HandoffResult::Delivered:
+                return HandOverOutcome::Delivered;
+            case HandoffResult::Refused:
+                return HandOverOutcome::Refused;
+            case HandoffResult::Failed:
+                return HandOverOutcome::Failed;
+            case HandoffResult::NoPlayer:
+                break;
+        }
+        // The lock's holder is still bringing its window up, or has just ended; either way a
+        // listener may appear in a moment.
+        if (std::chrono::steady_clock::now() >= giveUp) return HandOverOutcome::NoPlayer;
+        std::this_thread::sleep_for(kListenRetry);
     }
-    return HandOverOutcome::Failed;
 }

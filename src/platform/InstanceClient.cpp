@@ -39,6 +39,8 @@ std::string HandoffPathFor(const std::string& argument, const std::string& cwd) 
 
 HandoffResult SendToRunningInstance(const std::string& argument, const std::string& folder,
                                     HandoffBounds bounds) {
+    const std::string path = HandoffPathFor(argument, CurrentFolder());
+    if (!IsAcceptedHandoffPath(path)) return HandoffResult::Refused;
     switch (OpenInstanceFolder(folder, false, nullptr, nullptr)) {
         case InstanceFolderState::Ready:
             break;
@@ -66,7 +68,7 @@ HandoffResult SendToRunningInstance(const std::string& argument, const std::stri
         return HandoffResult::Failed;
     }
 
-    const std::string message = EncodeHandoff(HandoffPathFor(argument, CurrentFolder()));
+    const std::string message = EncodeHandoff(path);
     const InstanceDeadline deadline = std::chrono::steady_clock::now() + bounds.reply;
     if (SendExactly(socketFd.Get(), message.data(), message.size(), deadline) !=
         TransferOutcome::Done) {

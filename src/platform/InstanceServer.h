@@ -13,27 +13,29 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/InstanceFd.h"
 #include "platform/InstanceLock.h"
 
 class InstanceServer {
   public:
-    // Runs on the server thread, once per well-formed message from a peer of our own uid, with
-    // the UTF-8 path. It returns once the path has been handled (the GUI runs it on its own
-    // thread and waits); the sender's reply follows its return. It must not throw, and must
-    // return when the GUI is shutting down, since Stop waits for it.
+    // Runs on the server thread, once per well-formed message with an absolute path from a peer
+    // of our own uid, with the UTF-8 path. It should only queue the path (the GUI opens it on its
+    // own thread later): the sender's reply follows its return, and other peers wait while it
+    // runs. It must not throw.
     using PathHandler = std::function<void(const std::string& path)>;
 
     struct Bounds {
         // Longest wait for one peer's whole message; a peer that sends nothing is dropped then.
+        // Peers are read side by side (up to 32 at a time), so a slow one holds up no other.
         std::chrono::milliseconds peerWait{2000};
     };
 
     InstanceServer(InstanceLock lock, PathHandler handler, Bounds bounds);
     InstanceServer(InstanceLock lock, PathHandler handler)
         : InstanceServer(std::move(lock), std::move(handler), Bounds{}) {}
-    ~InstanceServer() { Stop(); }
+    ~InstanceServer();
     InstanceServer(const InstanceServer&) = delete;
     InstanceServer& operator=(const InstanceServer&) = delete;
 
@@ -51,8 +53,11 @@ class InstanceServer {
     const std::string& SocketPath() const { return m_socketPath; }
 
   private:
+    struct Peer;
     void Serve();
-    void ServePeer(int peer);
+    void AcceptPeers(std::vector<Peer>& peers);
+    // Takes what the peer sent; false when it is done with (answered, garbled, gone, timed out).
+    bool ReadFromPeer(Peer& peer);
     void WaitForWake(std::chrono::milliseconds most);
 
     InstanceLock m_lock;

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -72,6 +73,36 @@ bool IsValidHandoffPath(std::string_view bytes) {
     return true;
 }
 
+bool IsAcceptedHandoffPath(std::string_view bytes) {
+    return !bytes.empty() && bytes.front() == '/' && IsValidHandoffPath(bytes);
+}
+
+std::size_t HandoffMessageReader::Feed(const char* data, std::size_t size) {
+    std::size_t taken = 0;
+    while (m_state == State::NeedMore && taken < size) {
+        if (m_prefixHave < sizeof m_prefix) {
+            m_prefix[m_prefixHave++] = static_cast<unsigned char>(data[taken++]);
+            if (m_prefixHave < sizeof m_prefix) continue;
+            m_count = (std::size_t{m_prefix[0]} << 24) | (std::size_t{m_prefix[1]} << 16) |
+                      (std::size_t{m_prefix[2]} << 8) | std::size_t{m_prefix[3]};
+            // Refused from the count alone, before a byte of it is stored.
+            if (m_count > kMaxHandoffPathBytes) {
+                m_state = State::Garbled;
+                break;
+            }
+            m_path.reserve(m_count);
+        } else {
+            const std::size_t wanted = std::min(m_count - m_path.size(), size - taken);
+            m_path.append(data + taken, wanted);
+            taken += wanted;
+        }
+        if (m_prefixHave == sizeof m_prefix && m_path.size() == m_count) {
+            m_state = IsAcceptedHandoffPath(m_path) ? State::Complete : State::Garbled;
+        }
+    }
+    return taken;
+}
+
 std::string EncodeHandoff(std::string_view path) {
     const auto count = static_cast<std::uint32_t>(path.size());
     std::string message;
@@ -117,32 +148,6 @@ TransferOutcome SendExactly(int fd, const void* data, std::size_t size, Instance
         size -= static_cast<std::size_t>(sent);
     }
     return TransferOutcome::Done;
-}
-
-HandoffReceive ReceiveHandoff(int fd, InstanceDeadline deadline, int wakeFd, std::string* path) {
-    const auto fromTransfer = [](TransferOutcome outcome) {
-        switch (outcome) {
-            case TransferOutcome::TimedOut:
-                return HandoffReceive::TimedOut;
-            case TransferOutcome::Interrupted:
-                return HandoffReceive::Interrupted;
-            default:
-                return HandoffReceive::Garbled;
-        }
-    };
-    unsigned char prefix[4];
-    TransferOutcome outcome = ReceiveExactly(fd, prefix, sizeof prefix, deadline, wakeFd);
-    if (outcome != TransferOutcome::Done) return fromTransfer(outcome);
-    const std::uint32_t count = (std::uint32_t{prefix[0]} << 24) |
-                                (std::uint32_t{prefix[1]} << 16) | (std::uint32_t{prefix[2]} << 8) |
-                                std::uint32_t{prefix[3]};
-    if (count > kMaxHandoffPathBytes) return HandoffReceive::Garbled;
-    std::string bytes(count, '\0');
-    outcome = ReceiveExactly(fd, bytes.data(), bytes.size(), deadline, wakeFd);
-    if (outcome != TransferOutcome::Done) return fromTransfer(outcome);
-    if (!IsValidHandoffPath(bytes)) return HandoffReceive::Garbled;
-    *path = std::move(bytes);
-    return HandoffReceive::Received;
 }
 
 bool PeerRunsAs(int fd, uid_t uid) {

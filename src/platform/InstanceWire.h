@@ -32,12 +32,31 @@ TransferOutcome ReceiveExactly(int fd, void* data, std::size_t size, InstanceDea
                                int wakeFd);
 TransferOutcome SendExactly(int fd, const void* data, std::size_t size, InstanceDeadline deadline);
 
-enum class HandoffReceive { Received, Garbled, TimedOut, Interrupted };
+// A path the player opens: valid (above) and absolute. A relative path would be resolved in the
+// player's own working folder, which is not the sender's; the sender makes its path absolute.
+bool IsAcceptedHandoffPath(std::string_view bytes);
 
-// Reads one message into *path. Garbled: a count over the bound, a connection closed early, a
-// read error, or bytes that fail IsValidHandoffPath. Over-long messages are refused from their
-// count alone, without reading the payload.
-HandoffReceive ReceiveHandoff(int fd, InstanceDeadline deadline, int wakeFd, std::string* path);
+// Reads one message from bytes as they arrive, in pieces of any size, without ever holding more
+// than the count and kMaxHandoffPathBytes. Once Complete or Garbled it takes no more bytes.
+class HandoffMessageReader {
+  public:
+    enum class State { NeedMore, Complete, Garbled };
+
+    // Takes bytes from data until the message is whole or found garbled (a count over the bound,
+    // a path IsAcceptedHandoffPath refuses); returns how many it took. Bytes after the message
+    // are not taken.
+    std::size_t Feed(const char* data, std::size_t size);
+    State GetState() const { return m_state; }
+    // The path once Complete.
+    const std::string& Path() const { return m_path; }
+
+  private:
+    State m_state = State::NeedMore;
+    unsigned char m_prefix[4] = {};
+    std::size_t m_prefixHave = 0;
+    std::size_t m_count = 0;
+    std::string m_path;
+};
 
 // True when the process at the other end of the connected local socket runs as `uid`
 // (SO_PEERCRED: the credentials it had when it connected).

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <wx/debug.h>
+#include <wx/string.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -10,6 +14,20 @@
 #include "TempFolder.h"
 
 namespace {
+
+// Any check of the GUI library failing while settings are read or written is a test failure
+// here; in the player it would be a box offering to end the program.
+void FailOnLibraryAssert(const wxString& file, int line, const wxString&, const wxString& cond,
+                         const wxString& msg) {
+    ADD_FAILURE() << "library assertion at " << file.utf8_string() << ":" << line << ": "
+                  << cond.utf8_string() << " " << msg.utf8_string();
+}
+
+class LibraryAssertsFail : public ::testing::Environment {
+  public:
+    void SetUp() override { wxSetAssertHandler(FailOnLibraryAssert); }
+};
+const auto* const kAssertsFail = ::testing::AddGlobalTestEnvironment(new LibraryAssertsFail);
 
 // A "Window" value placing the window at (-8, 300): 56 filler letters, x, then y, each a
 // little-endian 32-bit number written low nibble first.
@@ -117,6 +135,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "; written by hand\n[Audio]\nDevice=hw:0\n[Player]\nTheme=dark\nVolume=30000\n"
                  "Path=C:\\videos\\$HOME\nWinSizePer=100\ntelvo-x=-1\ntelvo-y=-1\n"
                  "CommentShadowSize=1\n[Zeta]\nX=1\n"},
+        FileCase{"a repeated group reads as one, the later value winning",
+                 "[Player]\nVolume=10000\n[Other]\nA=1\n[Player]\nVolume=20000\nWinSizePer=150\n"
+                 "Volume=30000\n",
+                 30, 1.5, true, -1, -1,
+                 "[Player]\nVolume=30000\nWinSizePer=150\ntelvo-x=-1\ntelvo-y=-1\n"
+                 "CommentShadowSize=1\n[Other]\nA=1\n"},
+        FileCase{"a size factor typed far beyond the screens is clamped and saved clamped",
+                 "[Player]\nWinSizePer=2147483647\n", 100, 10.0, true, -1, -1,
+                 "[Player]\nWinSizePer=1000\nVolume=100000\ntelvo-x=-1\ntelvo-y=-1\n"
+                 "CommentShadowSize=1\n"},
+        FileCase{"a huge negative size factor stays full screen, clamped",
+                 "[Player]\nWinSizePer=-2147483648\n", 100, -10.0, true, -1, -1,
+                 "[Player]\nWinSizePer=-1000\nVolume=100000\ntelvo-x=-1\ntelvo-y=-1\n"
+                 "CommentShadowSize=1\n"},
+        FileCase{"a volume outside 0..100 percent is clamped",
+                 "[Player]\nVolume=900000\n[P2]\nVolume=-5000\n", 100, 1.0, true, -1, -1,
+                 "[Player]\nVolume=100000\nWinSizePer=100\ntelvo-x=-1\ntelvo-y=-1\n"
+                 "CommentShadowSize=1\n[P2]\nVolume=-5000\n"},
         FileCase{"keys outside group Player are not ours", "Volume=10000\n[Other]\nVolume=20000\n",
                  100, 1.0, true, -1, -1,
                  "Volume=10000\n[Other]\nVolume=20000\n[Player]\nVolume=100000\n"
@@ -170,6 +206,52 @@ TEST(Settings, AFileThatCannotBeReadIsNotOverwritten) {
     EXPECT_EQ(settings.volume, 100);
     EXPECT_FALSE(settings.Save());
     EXPECT_EQ(ReadTextFile(folder.File("telvo.ini/keep")), "x");
+}
+
+TEST(Settings, AReadOnlyFileIsLeftAloneAndStderrSaysSoOnce) {
+    TempFolder folder;
+    const std::string before = "[Player]\nVolume=40000\n";
+    WriteTextFile(folder.File("telvo.ini"), before);
+    chmod(folder.File("telvo.ini").c_str(), 0444);
+    Settings settings(folder.Path());
+    settings.Load();
+    EXPECT_EQ(settings.volume, 40);
+    settings.volume = 90;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(settings.Save());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadTextFile(folder.File("telvo.ini")), before);
+    EXPECT_NE(said.find("telvo.ini: read-only"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    struct stat info {};
+    ASSERT_EQ(stat(folder.File("telvo.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0444u);
+}
+
+TEST(Settings, AReplacementLeftByAKilledSaveIsRemovedAtLoad) {
+    TempFolder folder;
+    WriteTextFile(folder.File("telvo.ini"), "[Player]\nVolume=40000\n");
+    WriteTextFile(folder.File("telvo.ini.new"), "[Player]\nVol");
+    Settings settings(folder.Path());
+    settings.Load();
+    EXPECT_EQ(settings.volume, 40);
+    EXPECT_FALSE(PathExists(folder.File("telvo.ini.new")));
+}
+
+TEST(Settings, AFileOverTheBoundIsNeitherReadNorWritten) {
+    TempFolder folder;
+    // Valid settings followed by filler: a file this size is not ours, whatever it starts with.
+    const std::string big = "[Player]\nVolume=40000\n" +
+                            std::string(static_cast<std::size_t>(kMaxSettingsFileBytes), ';');
+    WriteTextFile(folder.File("telvo.ini"), big);
+    Settings settings(folder.Path());
+    ::testing::internal::CaptureStderr();
+    settings.Load();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(settings.volume, 100);
+    EXPECT_NE(said.find("over 1 MiB"), std::string::npos) << said;
+    EXPECT_FALSE(settings.Save());
+    EXPECT_EQ(ReadTextFile(folder.File("telvo.ini")), big);
 }
 
 TEST(SettingsDeathTest, AReadOnlyFolderLosesTheRunsSettingsAndNothingElse) {

@@ -6,14 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TempFolder.h"
 #include "platform/InstanceServer.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -160,22 +164,48 @@ INSTANTIATE_TEST_SUITE_P(
                      HandOverOutcome::Delivered,
                      {"/v/first.flv"}},
         HandOverCase{"relative_path", {"clip.mp4"}, HandOverOutcome::Delivered, {"@cwd/clip.mp4"}},
-        // Not UTF-8: the player is told an empty path, which it reports as a missing file.
-        HandOverCase{"undecodable_name", {"/v/\xff\xfe.mp4"}, HandOverOutcome::Delivered, {""}},
-        HandOverCase{
-            "overlong_path", {"/" + std::string(5000, 'x')}, HandOverOutcome::Delivered, {""}}),
+        // Names the player could not take are not sent at all, and the start says so.
+        HandOverCase{"undecodable_name", {"/v/\xff\xfe.mp4"}, HandOverOutcome::Refused, {}},
+        HandOverCase{"overlong_path", {"/" + std::string(5000, 'x')}, HandOverOutcome::Refused, {}},
+        HandOverCase{"empty_name", {""}, HandOverOutcome::Refused, {}}),
     [](const ::testing::TestParamInfo<HandOverCase>& info) {
         return std::string(info.param.name);
     });
 
-TEST(ShellHandOver, NobodyListeningMeansNoPlayer) {
+TEST(ShellHandOver, NobodyListeningWithinTheWaitMeansNoPlayer) {
     TempFolder root;
     // The player is still starting: it holds the lock but has no socket yet.
     StartDecision starting = DecideStartRole(root.File("run"));
     ASSERT_EQ(starting.role, StartRole::Player);
-    EXPECT_EQ(HandOverFirstArgument({"/v/a.mp4"}, root.File("run")), HandOverOutcome::NoPlayer);
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(HandOverFirstArgument({"/v/a.mp4"}, root.File("run"), {}, 300ms),
+              HandOverOutcome::NoPlayer);
+    EXPECT_GE(std::chrono::steady_clock::now() - before, 300ms);
     // No folder at all.
-    EXPECT_EQ(HandOverFirstArgument({"/v/a.mp4"}, root.File("none")), HandOverOutcome::NoPlayer);
+    EXPECT_EQ(HandOverFirstArgument({"/v/a.mp4"}, root.File("none"), {}, 0ms),
+              HandOverOutcome::NoPlayer);
+}
+
+TEST(ShellHandOver, APlayerThatStartsListeningDuringTheWaitGetsTheFile) {
+    TempFolder root;
+    const std::string folder = root.File("run");
+    StartDecision starting = DecideStartRole(folder);
+    ASSERT_EQ(starting.role, StartRole::Player);
+    std::mutex lock;
+    std::vector<std::string> paths;
+    InstanceServer server(std::move(starting.lock), [&](const std::string& path) {
+        std::lock_guard<std::mutex> hold(lock);
+        paths.push_back(path);
+    });
+    // The window takes a while to come up; the server starts listening only then.
+    std::thread slowStart([&] {
+        std::this_thread::sleep_for(400ms);
+        EXPECT_TRUE(server.Start());
+    });
+    EXPECT_EQ(HandOverFirstArgument({"/v/a.mp4"}, folder, {}, 5000ms), HandOverOutcome::Delivered);
+    slowStart.join();
+    std::lock_guard<std::mutex> hold(lock);
+    EXPECT_EQ(paths, std::vector<std::string>{"/v/a.mp4"});
 }
 
 TEST(ShellHandOver, FolderOpenToOthersIsNeverUsed) {

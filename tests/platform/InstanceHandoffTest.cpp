@@ -135,8 +135,6 @@ TEST_F(InstanceHandoff, DeliversPathsAndAnswersAfterTheyAreHandled) {
         {"/動画/テスト 動画.flv", "/動画/テスト 動画.flv"},
         {"相対 フォルダ/clip.mp4", std::string(cwd) + "/相対 フォルダ/clip.mp4"},
         {longest, longest},
-        {"", ""},
-        {"/v/\xFF.mp4", ""},  // not UTF-8: sent as the empty path, reported as missing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument.substr(0, 60));
@@ -146,6 +144,11 @@ TEST_F(InstanceHandoff, DeliversPathsAndAnswersAfterTheyAreHandled) {
         const std::vector<std::string> paths = m_log.Paths();
         ASSERT_FALSE(paths.empty());
         EXPECT_EQ(paths.back(), c.received);
+    }
+    EXPECT_EQ(m_log.Paths().size(), std::size(cases));
+    // Names the player could not take are not sent: the sender learns it at once.
+    for (const std::string& refused : {std::string(), std::string("/v/\xFF.mp4")}) {
+        EXPECT_EQ(SendToRunningInstance(refused, Folder(), kTestBounds), HandoffResult::Refused);
     }
     EXPECT_EQ(m_log.Paths().size(), std::size(cases));
     struct stat st {};
@@ -169,6 +172,10 @@ TEST_F(InstanceHandoff, DropsGarbledMessagesAndKeepsServing) {
         {"embedded NUL", EncodeHandoff(std::string("/v/a.mp4\0.swf", 13))},
         {"payload shorter than its count", std::string("\x00\x00\x00\x0A/v/a", 8)},
         {"half a count", std::string("\x00\x00", 2)},
+        // The player's working folder is not the sender's: a relative path would open the wrong
+        // file, so only absolute ones are taken.
+        {"relative path", EncodeHandoff("videos/a.mp4")},
+        {"empty path", EncodeHandoff("")},
         {"nothing at all", ""},
     };
     std::vector<std::string> expected;
@@ -194,12 +201,30 @@ TEST_F(InstanceHandoff, SilentAndStalledPeersAreDroppedAfterTheBound) {
     ASSERT_TRUE(silent.IsConnected());
     ASSERT_TRUE(stalled.IsConnected());
     stalled.Send(std::string("\x00\x00\x00\x10/half", 9));
-    // Both keep their connections open; without the bound the player would wait on them forever
-    // and this start would time out after 3 s.
+    // Both keep their connections open; the player serves the next start beside them and drops
+    // them once their bound has passed.
     EXPECT_EQ(SendToRunningInstance("/next.mp4", Folder(), kTestBounds), HandoffResult::Delivered);
     EXPECT_EQ(m_log.Paths(), std::vector<std::string>{"/next.mp4"});
-    EXPECT_EQ(silent.Await(0ms), RawPeer::Ending::ClosedWithoutAnswer);
-    EXPECT_EQ(stalled.Await(0ms), RawPeer::Ending::ClosedWithoutAnswer);
+    EXPECT_EQ(silent.Await(1000ms), RawPeer::Ending::ClosedWithoutAnswer);
+    EXPECT_EQ(stalled.Await(1000ms), RawPeer::Ending::ClosedWithoutAnswer);
+}
+
+TEST_F(InstanceHandoff, ACrowdOfSlowPeersDoesNotHoldUpARealStart) {
+    // The default bound: each slow peer may keep its connection for 2 s.
+    auto server = StartPlayer(Folder(), m_log.Handler());
+    std::vector<std::unique_ptr<RawPeer>> slow;
+    for (int i = 0; i < 20; ++i) {
+        slow.push_back(std::make_unique<RawPeer>(server->SocketPath()));
+        ASSERT_TRUE(slow.back()->IsConnected());
+        if (i % 2 == 0) slow.back()->Send(std::string("\x00\x00\x00\x10/sl", 7));
+    }
+    // Served one after the other, this start would wait 20 x 2 s; its own bound is 500 ms.
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(SendToRunningInstance("/real.mp4", Folder(), HandoffBounds{1000ms, 500ms}),
+              HandoffResult::Delivered);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
+    EXPECT_EQ(m_log.Paths(), std::vector<std::string>{"/real.mp4"});
+    for (auto& peer : slow) EXPECT_EQ(peer->Await(3000ms), RawPeer::Ending::ClosedWithoutAnswer);
 }
 
 TEST_F(InstanceHandoff, SenderGivesUpWhenThePlayerDoesNotAnswerInTime) {

@@ -1,0 +1,13 @@
+#pragma once
+// Puts a hand-edited ini text into the shape the GUI library's file configuration can read
+// without complaint: a group that appears more than once ("[Player]" twice, as hand edits and
+// other tools produce) becomes one group at its first place, and a key given more than once in
+// a group keeps only its last value, at the place of its first. The library stops on a repeated
+// group with an assertion and warns in a box on a repeated key. Pure text; any thread.
+
+#include <string>
+#include <string_view>
+
+// Lines keep their order and bytes otherwise (comments, blank lines, keys of other groups);
+// every line ends in '\n' afterwards. Lines before the first group belong to the root group.
+std::string MergeRepeatedIniGroups(std::string_view text);

@@ -1,0 +1,46 @@
+#include "app/IniGroups.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct MergeCase {
+    const char* what;
+    std::string text;
+    std::string merged;
+};
+
+void PrintTo(const MergeCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class IniGroupsTest : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(IniGroupsTest, MergesRepeatsAndKeepsEverythingElse) {
+    EXPECT_EQ(MergeRepeatedIniGroups(GetParam().text), GetParam().merged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IniGroupsTest,
+    ::testing::Values(
+        MergeCase{"nothing repeated: unchanged", "; note\n[A]\nx=1\n\n[B]\ny=2\n",
+                  "; note\n[A]\nx=1\n\n[B]\ny=2\n"},
+        MergeCase{"a repeated group joins the first, its later value wins at the first place",
+                  "[Player]\nVolume=1\nTheme=dark\n[Other]\nk=v\n[Player]\nVolume=2\nNew=3\n",
+                  "[Player]\nVolume=2\nTheme=dark\nNew=3\n[Other]\nk=v\n"},
+        MergeCase{"a key twice in one group: the last value", "[P]\na=1\nb=2\na=3\n",
+                  "[P]\na=3\nb=2\n"},
+        MergeCase{"keys are compared up to '=' or a space", "[P]\nkey = 1\nkey=2\nkeyx=3\n",
+                  "[P]\nkey=2\nkeyx=3\n"},
+        MergeCase{"root keys before the first group stay first, even when repeated",
+                  "r=1\n[P]\na=1\nr=2\n", "r=1\n[P]\na=1\nr=2\n"},
+        MergeCase{"comments and lines without '=' are kept, never merged",
+                  "[P]\n; c\n; c\nword\nword\n", "[P]\n; c\n; c\nword\nword\n"},
+        MergeCase{"header spacing and CRLF line ends name the same group",
+                  "[P]\r\na=1\r\n [ P ] \r\na=2\r\n", "[P]\r\na=2\r\n"},
+        MergeCase{"a missing final newline is added", "[P]\na=1", "[P]\na=1\n"},
+        MergeCase{"an empty text stays empty", "", ""}));
+
+}  // namespace
