@@ -1,5 +1,7 @@
-// Feeds arbitrary bytes to the movie parser, then draws a few frames of whatever loaded, so the
-// display list, caches and renderer see hostile data too.
+// Feeds arbitrary bytes to the movie parser, then runs whatever loaded: ticks (frame scripts,
+// clip events, button actions through the interpreter), mouse moves and clicks over the stage,
+// going to frames forward and back, and drawing, so the display list, the interpreter, caches
+// and renderer see hostile data too.
 
 #include <cairo.h>
 
@@ -17,6 +19,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (player.LoadBytes(data, size) != SwfParseStatus::Ok) return 0;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 48);
     cairo_t* cr = cairo_create(surface);
+    player.Draw(cr, 64, 48);
+    // A few ticks, the mouse over a grid of points with a click, more ticks.
+    player.RunTicks(4);
+    for (int y = 4; y < 48; y += 14)
+        for (int x = 4; x < 64; x += 14) {
+            player.MouseMove(x, y, 64, 48);
+            if ((x + y) % 3 == 0) {
+                player.MouseDown(x, y, 64, 48);
+                player.MouseUp(x, y, 64, 48);
+            }
+        }
+    player.RunTicks(3);
+    player.Draw(cr, 64, 48);
     // Frame 0, a later frame (sprites advance, commands apply) and back (rebuild).
     const std::uint32_t frames[] = {0, 3, 1};
     for (std::uint32_t frame : frames) {

@@ -1214,6 +1214,15 @@ SwfValue SwfInterpreter::Execute(const SwfActionCode& code, std::size_t begin, s
                     scope->primitive = SwfValue::String(object.string);
                 }
                 if (scope) ctx.scope.push_back(scope);
+                // Blocks nest like calls: a movie of nested withs must not exhaust the stack.
+                if (++m_depth > kSwfMaxCallDepth) {
+                    --m_depth;
+                    throw Abort{};
+                }
+                struct WithGuard {
+                    int& depth;
+                    ~WithGuard() { --depth; }
+                } withGuard{m_depth};
                 Execute(code, rec.next, blockEnd, ctx);
                 if (scope) ctx.scope.pop_back();
                 if (ctx.returned) return ctx.result;
@@ -1233,6 +1242,14 @@ SwfValue SwfInterpreter::Execute(const SwfActionCode& code, std::size_t begin, s
                 std::size_t catchEnd = std::min(end, tryEnd + catchSize);
                 std::size_t finallyEnd = std::min(end, catchEnd + finallySize);
                 std::size_t depth = ctx.stack.size();
+                if (++m_depth > kSwfMaxCallDepth) {
+                    --m_depth;
+                    throw Abort{};
+                }
+                struct BlockGuard {
+                    int& depth;
+                    ~BlockGuard() { --depth; }
+                } blockGuard{m_depth};
                 try {
                     Execute(code, rec.next, tryEnd, ctx);
                 } catch (const Thrown& thrown) {

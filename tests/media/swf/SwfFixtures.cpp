@@ -1,5 +1,7 @@
 #include "SwfFixtures.h"
 
+#include "SwfActionWriter.h"
+
 #include <cmath>
 
 #include "SwfDrawingFixtures.h"
@@ -304,6 +306,73 @@ Bytes ManyShapesMovie(int count) {
     return m.Build();
 }
 
+Bytes ScriptedClipsMovie(int count) {
+    SwfTestMovie m(640, 480, 30);
+    m.Background(kWhite);
+    ShapeBuilder square(1);
+    square.Solid(kGreen).Style(-1, 1, -1).Rectangle(0, 0, Tw(8), Tw(8));
+    m.DefineShape(1, 1, {0, Tw(8), 0, Tw(8)}, square);
+    SwfTestMovie::Place move = At(1, 1, 0, 0);
+    move.character = -1;
+    move.move = true;
+    move.matrix = Translate(Tw(2), 0);
+    m.DefineSprite(2, {SwfTestMovie::PlaceObject2Tag(At(1, 1, 0, 0)),
+                       SwfTestMovie::PlaceObject2Tag(move), {}});
+    // onClipEvent(enterFrame) { _x = _x + 1; if (_x > 600) _x = 0; _rotation = _rotation + 3; }
+    ActionWriter tick;
+    tick.Push("").PushInt(0).Push("").PushInt(0).Op(0x22).Push(1.0).Op(0x47).Op(0x23);
+    tick.Push("").PushInt(0).Op(0x22).Push(600.0).Op(0x67).Op(0x12).If("inside");
+    tick.Push("").PushInt(0).Push(0.0).Op(0x23).Label("inside");
+    tick.Push("").PushInt(10).Push("").PushInt(10).Op(0x22).Push(3.0).Op(0x47).Op(0x23);
+    for (int i = 0; i < count; ++i) {
+        SwfTestMovie::Place p = At(static_cast<std::uint16_t>(i + 1), 2, (i * 37) % 600,
+                                   (i * 53) % 440);
+        p.clipActions.push_back({0x2, tick.Take()});
+        m.PlaceObject(p);
+    }
+    ActionWriter frame;
+    ActionWriter body;
+    body.Get("a").Get("b").Op(0x47).Op(0x3E);
+    frame.DefineFunction("sum", {"a", "b"}, body);
+    frame.Push(3.0).Push(2.0).Push(1.0).PushInt(3).Op(0x42).Push("list").Op(0x4D).Op(0x1D);
+    m.Raw(SwfTestMovie::DoActionTag(frame.Take())).ShowFrame();
+    return m.Build();
+}
+
+Bytes LongScriptedMovie(int frames) {
+    SwfTestMovie m(640, 480, 30);
+    m.Background(kWhite);
+    ShapeBuilder square(1);
+    square.Solid(kBlue).Style(-1, 1, -1).Rectangle(0, 0, Tw(20), Tw(20));
+    m.DefineShape(1, 1, {0, Tw(20), 0, Tw(20)}, square);
+    SwfTestMovie::Place move = At(1, 1, 0, 0);
+    move.character = -1;
+    move.move = true;
+    std::vector<Bytes> spriteFrames;
+    for (int f = 0; f < 12; ++f) {
+        move.matrix = Translate(Tw(f * 3), 0);
+        spriteFrames.push_back(f == 0 ? SwfTestMovie::PlaceObject2Tag(At(1, 1, 0, 0))
+                                      : SwfTestMovie::PlaceObject2Tag(move));
+    }
+    m.DefineSprite(2, spriteFrames);
+    m.PlaceObject(At(2, 2, 300, 200));
+    for (int f = 0; f < frames; ++f) {
+        SwfTestMovie::Place walker = At(1, 1, f % 600, 100);
+        if (f > 0) {
+            walker.character = -1;
+            walker.move = true;
+        }
+        m.PlaceObject(walker);
+        if (f % 100 == 0) {
+            ActionWriter count;
+            count.Push("n").Get("n").Op(0x50).Op(0x1D);
+            m.Raw(SwfTestMovie::DoActionTag(count.Take()));
+        }
+        m.ShowFrame();
+    }
+    return m.Build();
+}
+
 std::vector<std::pair<std::string, Bytes>> AllFixtures() {
     std::vector<std::pair<std::string, Bytes>> all = {
         {"shapes", ShapesMovie()},
@@ -311,6 +380,8 @@ std::vector<std::pair<std::string, Bytes>> AllFixtures() {
         {"mask", MaskMovie()},
         {"sprite", SpriteMovie()},
         {"one-frame-clip", OneFrameClipMovie()},
+        {"scripted-clips", ScriptedClipsMovie(3)},
+        {"long-scripted", LongScriptedMovie(24)},
         {"morph", MorphMovie()},
         {"glyph-text", GlyphTextMovie()},
         {"edit-text", EditTextMovie()},

@@ -53,5 +53,14 @@ Bytes EditTextMovie();
 // with a 64x64 bitmap, spread over the stage.
 Bytes ManyShapesMovie(int count);
 
+// 640x480, 30 fps, one main frame: `count` instances of a 3-frame clip, each moving itself 1 px
+// a tick with onClipEvent(enterFrame) and wrapping at the right edge, plus a frame script that
+// defines a function and an array (a scripted load for benchmarks and the fuzz corpus).
+Bytes ScriptedClipsMovie(int count);
+
+// 640x480, 30 fps, `frames` main frames: a walker moved every frame, a looping clip, and a frame
+// script every 100 frames.
+Bytes LongScriptedMovie(int frames);
+
 // Every fixture by a file-friendly name.
 std::vector<std::pair<std::string, Bytes>> AllFixtures();
