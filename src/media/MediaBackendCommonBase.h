@@ -19,6 +19,11 @@ class MediaBackendCommonBase : public wxMediaBackendCommonBase {
     // Size in pixels at which DrawFrame paints from now on. GUI thread only.
     virtual void SetDrawSize(int width, int height) = 0;
 
+    // The media goes on past its duration: a movie whose clips, scripts or buttons stay alive
+    // after its main timeline has reached its end (or that has only one frame). Playback then
+    // ends when the backend stops playing or the user stops it, not at the duration. Any thread.
+    virtual bool PlaysPastDuration() const { return false; }
+
     // What every telvo backend answers alike: no URIs, no rates, no controls of its own, no
     // window to move (the panel paints the picture), nothing downloaded.
     using wxMediaBackendCommonBase::Load;

@@ -43,6 +43,10 @@ std::int64_t StatusThread::ReadPosition() {
 }
 
 wxThread::ExitCode StatusThread::RunLoop() {
+    // Media that lives on past its duration is not stopped there: it ends when the backend stops
+    // playing or the user stops it.
+    MediaBackendCommonBase* backend = m_media.GetBackend();
+    const bool playsOn = backend && backend->PlaysPastDuration();
     while (KeepPlaying()) {
         if (std::optional<StatusUpdate> update = m_progress.Read(ReadPosition())) {
             if (Show(*update)) {
@@ -51,10 +55,10 @@ wxThread::ExitCode StatusThread::RunLoop() {
                 m_progress.Forget();
             }
         }
-        if (m_progress.AtEnd()) break;
+        if (!playsOn && m_progress.AtEnd()) break;
         if (!Nap(100)) break;
     }
-    if (m_progress.EndsPlayback()) QueueStopClick();
+    if (!playsOn && m_progress.EndsPlayback()) QueueStopClick();
     return nullptr;
 }
 

@@ -2,7 +2,8 @@
 // The status thread: while the active control plays it reads the position every 100 ms and,
 // whenever the whole second changes, has the GUI thread write the status line, move the seek
 // slider and set the frame's title, waiting until that is done. At the end of the video (or when
-// it stops within the last second) it queues a click of the Stop button on the frame.
+// it stops within the last second) it queues a click of the Stop button on the frame, unless the
+// backend says its media plays on past its duration.
 
 #include <wx/toplevel.h>
 

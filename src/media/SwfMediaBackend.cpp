@@ -29,6 +29,8 @@ bool wxSWFMediaBackend::Load(const wxString& fileName) {
     // Each load first discards the previous movie.
     m_player.Unload();
     m_hasMovie = false;
+    m_playsOn = false;
+    m_paused = false;
     m_frameRate88 = 0;
     m_width = m_height = 0;
 
@@ -46,22 +48,26 @@ bool wxSWFMediaBackend::Load(const wxString& fileName) {
     m_width = info.width;
     m_height = info.height;
     m_hasMovie = true;
+    m_playsOn = info.isMovie && m_player.Endless();
     // Rests stopped on its first frame; the engine never loops.
     m_player.GotoFrame(0);
     return true;
 }
 
 bool wxSWFMediaBackend::Play() {
+    m_paused = false;
     m_player.Play();
     return true;
 }
 
 bool wxSWFMediaBackend::Pause() {
+    m_paused = true;
     m_player.StopPlay();
     return true;
 }
 
 bool wxSWFMediaBackend::Stop() {
+    m_paused = false;
     m_player.StopPlay();
     m_player.GotoFrame(0);
     return true;
@@ -69,8 +75,10 @@ bool wxSWFMediaBackend::Stop() {
 
 wxMediaState wxSWFMediaBackend::GetState() {
     if (m_player.IsPlaying()) return wxMEDIASTATE_PLAYING;
-    // Paused on the first frame reads as stopped.
-    return m_player.CurrentFrame() != 0 ? wxMEDIASTATE_PAUSED : wxMEDIASTATE_STOPPED;
+    // Paused on the first frame reads as stopped, unless the movie lives past its timeline:
+    // its clips have moved on, and playing again must not load it afresh.
+    if (m_player.CurrentFrame() != 0 || (m_paused && m_playsOn)) return wxMEDIASTATE_PAUSED;
+    return wxMEDIASTATE_STOPPED;
 }
 
 bool wxSWFMediaBackend::SetPosition(wxLongLong where) {

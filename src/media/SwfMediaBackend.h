@@ -42,6 +42,9 @@ class wxSWFMediaBackend : public MediaBackendCommonBase {
 
     int DrawFrame(cairo_t* cr) override;
     void SetDrawSize(int width, int height) override;
+    // A movie with scripts, buttons, clips of more than one frame (or a loop) lives on after its
+    // main timeline ends: most animations run inside clips on a one-frame main timeline.
+    bool PlaysPastDuration() const override { return m_playsOn.load(); }
 
     // The engine's output volume in percent (the movie's sound will play at it).
     double OutputVolume() const { return m_player.Volume(); }
@@ -58,6 +61,10 @@ class wxSWFMediaBackend : public MediaBackendCommonBase {
     unsigned m_width = 0;               // stage size in pixels from the header
     unsigned m_height = 0;
     bool m_hasMovie = false;  // a file was accepted by Load
+    std::atomic<bool> m_playsOn{false};
+    // Paused by Pause rather than stopped: a movie that plays on past its duration keeps its
+    // clips' state when paused on its first frame, so it reads as paused there.
+    std::atomic<bool> m_paused{false};
 
     wxDECLARE_DYNAMIC_CLASS(wxSWFMediaBackend);
 };

@@ -61,6 +61,8 @@ class SwfPlayer {
     std::uint32_t CurrentFrame() const;  // main timeline, 0-based
     std::uint32_t TotalFrames() const { return m_totalFrames.load(); }
     bool IsPlaying() const;
+    // Playing never ends by itself (see above): the movie stays alive on its last frame.
+    bool Endless() const { return m_endless; }
 
     // Output volume 0..100 % of full; kept for the movie's sound.
     void SetVolume(double percent);

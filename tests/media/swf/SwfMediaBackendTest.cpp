@@ -94,6 +94,50 @@ TEST_F(SwfBackendTest, StatesFollowPlayPauseStopAndTheEnd) {
     EXPECT_EQ(backend.GetPosition(), 0);
 }
 
+// A movie whose clips, scripts or buttons stay alive lives on past its main timeline (a
+// one-frame main timeline has a duration under a second); a plain timeline ends at its last
+// frame as before.
+TEST_F(SwfBackendTest, MoviesThatLiveOnPastTheirDuration) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool playsOn;
+    } cases[] = {{"plain frames", Stage512(10, 20), false},
+                 {"shapes, one frame", ShapesMovie(), false},
+                 {"clip on a one-frame main timeline", OneFrameClipMovie(), true},
+                 {"clip on more main frames", SpriteMovie(), true},
+                 {"frame scripts", ScriptedClipsMovie(2), true}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(LoadBytes(c.bytes, "liveson.swf")) << c.what;
+        EXPECT_EQ(backend.PlaysPastDuration(), c.playsOn) << c.what;
+        backend.Play();
+        clock.Advance(static_cast<std::uint32_t>(backend.GetDuration().GetValue()) + 5000);
+        EXPECT_EQ(backend.GetState() == wxMEDIASTATE_PLAYING, c.playsOn) << c.what;
+        backend.Stop();
+    }
+    EXPECT_TRUE(LoadBytes({'G', 'I', 'F', '8', '9', 'a'}, "notmovie.swf"));
+    EXPECT_FALSE(backend.PlaysPastDuration()) << "not a movie";
+}
+
+// Paused on its first frame, a movie that lives on keeps what its clips did: it reads as paused,
+// so playing again resumes it instead of loading it afresh. Stop still reads as stopped.
+TEST_F(SwfBackendTest, ALivingMoviePausedOnItsFirstFrameReadsAsPaused) {
+    ASSERT_TRUE(LoadBytes(OneFrameClipMovie(), "oneframe.swf"));
+    backend.Play();
+    clock.Advance(1000);
+    backend.Pause();
+    EXPECT_EQ(backend.GetState(), wxMEDIASTATE_PAUSED);
+    EXPECT_EQ(backend.GetPosition(), 0);
+    backend.Play();
+    EXPECT_EQ(backend.GetState(), wxMEDIASTATE_PLAYING);
+    backend.Stop();
+    EXPECT_EQ(backend.GetState(), wxMEDIASTATE_STOPPED);
+    backend.Play();
+    backend.Pause();
+    ASSERT_TRUE(LoadBytes(OneFrameClipMovie(), "oneframe.swf"));
+    EXPECT_EQ(backend.GetState(), wxMEDIASTATE_STOPPED) << "a load starts stopped";
+}
+
 TEST_F(SwfBackendTest, NoMovieAndNotAMovie) {
     EXPECT_EQ(backend.GetVideoSize(), wxSize(400, 300)) << "before any movie";
     EXPECT_EQ(backend.GetState(), wxMEDIASTATE_STOPPED);
