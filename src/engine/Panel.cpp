@@ -67,6 +67,11 @@ int PaintPacer::Interval(std::uint32_t start, std::uint32_t end) {
 // clang-format off
 wxBEGIN_EVENT_TABLE(Panel, wxPanel)
     EVT_PAINT(Panel::OnPaint)
+    EVT_MOTION(Panel::OnMouse)
+    EVT_LEFT_DOWN(Panel::OnMouse)
+    EVT_LEFT_DCLICK(Panel::OnMouse)
+    EVT_LEFT_UP(Panel::OnMouse)
+    EVT_LEAVE_WINDOW(Panel::OnMouse)
 wxEND_EVENT_TABLE();
 // clang-format on
 
@@ -101,6 +106,40 @@ void Panel::OnPaint(wxPaintEvent&) {
         PaintPlaying(dc, *media);
     } else {
         PaintStill(dc);
+    }
+}
+
+void Panel::OnMouse(wxMouseEvent& event) {
+    event.Skip();
+    using Mouse = MediaBackendCommonBase::PictureMouse;
+    MediaCtrl* media = m_owner.ActiveMedia();
+    MediaBackendCommonBase* backend = media ? media->GetBackend() : nullptr;
+    // Only a playing movie answers: paused or stopped, its picture stands still as a video's.
+    const bool live = backend && media->GetState() == wxMEDIASTATE_PLAYING;
+    if (live) {
+        const wxPoint at = event.GetPosition();
+        const bool inside = at.x >= 0 && at.y >= 0 && at.x < DrawWidth() && at.y < DrawHeight();
+        // The backend draws in device pixels; a press outside the picture is not the movie's,
+        // but a release is, so a press dragged off the picture still ends.
+        const double scale = PictureScale();
+        const double x = at.x * scale;
+        const double y = at.y * scale;
+        if (event.Leaving()) {
+            backend->MouseOnPicture(Mouse::Leave, x, y);
+        } else if (event.LeftDown() || event.LeftDClick()) {
+            if (inside) backend->MouseOnPicture(Mouse::Press, x, y);
+        } else if (event.LeftUp()) {
+            backend->MouseOnPicture(Mouse::Release, x, y);
+        } else if (inside || event.LeftIsDown()) {
+            backend->MouseOnPicture(Mouse::Move, x, y);
+        } else {
+            backend->MouseOnPicture(Mouse::Leave, x, y);
+        }
+    }
+    const bool hand = live && backend->OverClickable();
+    if (hand != m_handCursor) {
+        m_handCursor = hand;
+        SetCursor(hand ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
     }
 }
 

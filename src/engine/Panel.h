@@ -4,8 +4,9 @@
 // long a paint takes so the repaint thread can pace itself. Paused or stopped, every paint shows
 // the last composed picture again (the toolkit keeps no old pixels), black before there is one.
 // The picture is composed in the screen's device pixels (twice the window's size per side on a
-// doubled HiDPI screen) and shown 1:1. Painting runs on the GUI thread; the draw size may be
-// read from any thread.
+// doubled HiDPI screen) and shown 1:1. While a movie plays, the mouse over the picture goes to
+// its backend in those device pixels, and a hand cursor shows over what answers a click.
+// Painting and the mouse run on the GUI thread; the draw size may be read from any thread.
 
 #include <wx/panel.h>
 
@@ -72,9 +73,14 @@ class Panel : public wxPanel {
     // How many frames this panel has composed and shown (for tests and benchmarks).
     long FramesDrawn() const { return m_framesDrawn; }
     const FrameComposer& Composer() const { return m_composer; }
+    // The hand cursor shows (the mouse is over something in the movie that answers a click).
+    bool ShowsHandCursor() const { return m_handCursor; }
 
   private:
     void OnPaint(wxPaintEvent& event);
+    // Left button and moves over the picture, to the playing backend; the right button is the
+    // picture's menu and stays the frame's.
+    void OnMouse(wxMouseEvent& event);
     void PaintPlaying(wxDC& dc, MediaCtrl& media);
     // Paused or stopped: the last composed picture, fitted to the picture rectangle should that
     // have changed since; black when nothing was composed yet.
@@ -89,6 +95,7 @@ class Panel : public wxPanel {
     std::atomic<int> m_drawWidth{0};
     std::atomic<int> m_drawHeight{0};
     long m_framesDrawn = 0;
+    bool m_handCursor = false;
 
     wxDECLARE_EVENT_TABLE();
 };

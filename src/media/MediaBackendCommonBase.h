@@ -24,6 +24,14 @@ class MediaBackendCommonBase : public wxMediaBackendCommonBase {
     // ends when the backend stops playing or the user stops it, not at the duration. Any thread.
     virtual bool PlaysPastDuration() const { return false; }
 
+    // The mouse over the picture, at (x, y) in the pixels DrawFrame paints (the draw size); Leave
+    // when it has left the picture. Media that does not answer the mouse ignores it (the
+    // default). True when the picture may have changed. GUI thread only.
+    enum class PictureMouse { Move, Press, Release, Leave };
+    virtual bool MouseOnPicture(PictureMouse, double /*x*/, double /*y*/) { return false; }
+    // The mouse rests on something in the picture that answers a click. GUI thread only.
+    virtual bool OverClickable() const { return false; }
+
     // What every telvo backend answers alike: no URIs, no rates, no controls of its own, no
     // window to move (the panel paints the picture), nothing downloaded.
     using wxMediaBackendCommonBase::Load;

@@ -121,3 +121,18 @@ void wxSWFMediaBackend::SetDrawSize(int width, int height) {
     m_drawWidth = width;
     m_drawHeight = height;
 }
+
+bool wxSWFMediaBackend::MouseOnPicture(PictureMouse action, double x, double y) {
+    if (!m_player.IsLoaded() || m_drawWidth <= 0 || m_drawHeight <= 0) return false;
+    switch (action) {
+        case PictureMouse::Move:
+            return m_player.MouseMove(x, y, m_drawWidth, m_drawHeight);
+        case PictureMouse::Press:
+            return m_player.MouseDown(x, y, m_drawWidth, m_drawHeight);
+        case PictureMouse::Release:
+            return m_player.MouseUp(x, y, m_drawWidth, m_drawHeight);
+        case PictureMouse::Leave:
+            return m_player.MouseLeave();
+    }
+    return false;
+}

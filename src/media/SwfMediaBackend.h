@@ -45,6 +45,9 @@ class wxSWFMediaBackend : public MediaBackendCommonBase {
     // A movie with scripts, buttons, clips of more than one frame (or a loop) lives on after its
     // main timeline ends: most animations run inside clips on a one-frame main timeline.
     bool PlaysPastDuration() const override { return m_playsOn.load(); }
+    // Buttons and clips answer the mouse, mapped to the stage as the picture is drawn.
+    bool MouseOnPicture(PictureMouse action, double x, double y) override;
+    bool OverClickable() const override { return m_player.OverButton(); }
 
     // The engine's output volume in percent (the movie's sound will play at it).
     double OutputVolume() const { return m_player.Volume(); }

@@ -1,5 +1,6 @@
 // Flash movies in the real window: movies that live on past their main timeline keep playing,
-// plain ones still end at their last frame.
+// plain ones still end at their last frame; the mouse over the picture reaches a playing movie's
+// buttons through the picture's scaling.
 #include <cairo.h>
 
 #include <cstdint>
@@ -39,9 +40,27 @@ class SwfWindowTest : public CommandsTest {
             static_cast<std::ptrdiff_t>(py) * cairo_image_surface_get_stride(picture);
         return reinterpret_cast<const std::uint32_t*>(row)[px] & 0xFFFFFF;
     }
+
+    // A mouse event on the picture panel at window pixel (x, y), as the toolkit reports it.
+    void Mouse(wxEventType type, int x, int y, bool leftHeld = false) {
+        Panel* panel = m_frame->GetPicturePanel();
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(x, y));
+        event.m_leftDown = leftHeld;
+        event.SetEventObject(panel);
+        panel->HandleWindowEvent(event);
+    }
+
+    // Until the picture composed after now shows colour at stage pixel (x, y).
+    bool WaitForColour(int x, int y, std::uint32_t colour, int stageWidth) {
+        return PumpEventsUntil([&] { return PictureAt(x, y, stageWidth) == colour; }, 5000);
+    }
 };
 
 constexpr std::uint32_t kGreen = 0x00FF00;
+constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kDarkRed = 0x800000;
+constexpr std::uint32_t kBlue = 0x0000FF;
 
 // The clip on a one-frame main timeline moves its square 20 px a tick (left edge 20, 40, 60);
 // the whole movie lasts less than a second, which used to stop it at the first status reading.
@@ -81,6 +100,60 @@ TEST_F(SwfWindowTest, APlainMovieStillStopsAtItsEnd) {
     EXPECT_TRUE(PumpEventsUntil(
         [&] { return State() == wxMEDIASTATE_STOPPED && !m_frame->ThreadsRunning(); }, 10000));
     EXPECT_EQ(Seek()->GetValue(), 0);
+}
+
+// The movie waits behind a button; the picture is twice the stage, so the mouse is mapped
+// back through the scaling. A hand shows over the button, a press shows its down state and the
+// release starts the clip.
+TEST_F(SwfWindowTest, AClickOnAMovieButtonStartsItsClip) {
+    WriteSettings("[Player]\nWinSizePer=200\n");
+    OpenWindow();
+    PlayMovie(ButtonStartsClipMovie(), "button.swf");
+    ASSERT_EQ(State(), wxMEDIASTATE_PLAYING);
+    ASSERT_EQ(m_frame->GetPicturePanel()->DrawWidth(), 320);
+    ASSERT_TRUE(WaitForColour(40, 60, kRed, 160)) << "the button is not drawn";
+    ASSERT_TRUE(WaitForColour(100, 60, kBlue, 160)) << "the clip does not rest on its square";
+    Panel* panel = m_frame->GetPicturePanel();
+
+    Mouse(wxEVT_MOTION, 10, 10);
+    EXPECT_FALSE(panel->ShowsHandCursor()) << "beside the button";
+    Mouse(wxEVT_MOTION, 80, 120);
+    EXPECT_TRUE(panel->ShowsHandCursor()) << "over the button (stage 40, 60)";
+    Mouse(wxEVT_LEFT_DOWN, 80, 120, true);
+    EXPECT_TRUE(WaitForColour(40, 60, kDarkRed, 160)) << "pressed";
+    EXPECT_EQ(PictureAt(100, 60, 160), kBlue) << "a press alone does not start the clip";
+    Mouse(wxEVT_LEFT_UP, 80, 120);
+    EXPECT_TRUE(WaitForColour(40, 60, kRed, 160)) << "released";
+    EXPECT_TRUE(WaitForColour(140, 60, kBlue, 160)) << "the clip did not start";
+    EXPECT_NE(PictureAt(100, 60, 160), kBlue);
+
+    Mouse(wxEVT_LEAVE_WINDOW, 400, 120);
+    EXPECT_FALSE(panel->ShowsHandCursor());
+    Mouse(wxEVT_MOTION, 80, 120);
+    EXPECT_TRUE(panel->ShowsHandCursor());
+    // Paused, the picture stands still and the mouse is not the movie's.
+    Play();
+    ASSERT_EQ(State(), wxMEDIASTATE_PAUSED);
+    Mouse(wxEVT_MOTION, 82, 122);
+    EXPECT_FALSE(panel->ShowsHandCursor());
+}
+
+// Pressed on the button, dragged off the picture and released there: no click.
+TEST_F(SwfWindowTest, APressDraggedOffTheButtonIsNoClick) {
+    OpenWindow();
+    PlayMovie(ButtonStartsClipMovie(), "button.swf");
+    ASSERT_TRUE(WaitForColour(100, 60, kBlue, 160));
+    Mouse(wxEVT_MOTION, 40, 60);
+    Mouse(wxEVT_LEFT_DOWN, 40, 60, true);
+    Mouse(wxEVT_MOTION, 150, 110, true);
+    Mouse(wxEVT_LEAVE_WINDOW, 500, 110, true);
+    Mouse(wxEVT_LEFT_UP, 500, 110);
+    EXPECT_TRUE(WaitForColour(40, 60, kRed, 160));
+    // Long enough for the clip to have moved had it been started: two of its frames.
+    const long drawn = m_frame->GetPicturePanel()->FramesDrawn();
+    ASSERT_TRUE(PumpEventsUntil(
+        [&] { return m_frame->GetPicturePanel()->FramesDrawn() > drawn + 20; }, 5000));
+    EXPECT_EQ(PictureAt(100, 60, 160), kBlue);
 }
 
 }  // namespace

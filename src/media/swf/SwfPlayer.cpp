@@ -223,6 +223,13 @@ bool SwfPlayer::MouseUp(double x, double y, int width, int height) {
     return changed;
 }
 
+bool SwfPlayer::MouseLeave() {
+    if (!m_movie) return false;
+    bool changed = m_stage->MouseLeave();
+    Publish();
+    return changed;
+}
+
 bool SwfPlayer::OverButton() const {
     return m_overButton.load();
 }

@@ -77,6 +77,8 @@ class SwfPlayer {
     bool MouseMove(double x, double y, int width, int height);
     bool MouseDown(double x, double y, int width, int height);
     bool MouseUp(double x, double y, int width, int height);
+    // The mouse has left the picture.
+    bool MouseLeave();
     // The mouse is over a button that would react to a click.
     bool OverButton() const;
 

@@ -109,6 +109,8 @@ class SwfStage {
     bool MouseMove(double x, double y);
     bool MouseDown(double x, double y);
     bool MouseUp(double x, double y);
+    // The mouse has left the picture: the button under it rolls out (a held one goes out-down).
+    bool MouseLeave();
     // The mouse is over a button (or clip with button handlers) that reacts to it.
     bool OverActiveButton() const { return !m_state.hotButton.empty(); }
 
@@ -143,6 +145,9 @@ class SwfStage {
                          const SwfMatrix& toStage, double x, double y, int nesting);
     bool HitsCharacter(std::uint16_t id, const SwfMatrix& toStage, double x, double y,
                        int nesting) const;
+    // Makes `hot` ("" none) the button under the mouse, with the roll-out and roll-over
+    // transitions that takes; true when it changed.
+    bool SetHotButton(const std::string& hot);
     // Moves a button to `state` and queues its actions for `conditions`.
     void ButtonTransition(const std::string& path, std::uint8_t state, std::uint16_t conditions);
     void QueueMouseEvents(SwfDisplayObject& clip, const std::string& path, std::uint32_t event,

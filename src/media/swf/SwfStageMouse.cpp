@@ -145,31 +145,32 @@ bool SwfStage::FinishEvent() {
     return ran;
 }
 
+bool SwfStage::SetHotButton(const std::string& hot) {
+    if (hot == m_state.hotButton) return false;
+    const std::string& pressed = m_state.pressedButton;
+    if (!m_state.hotButton.empty()) {
+        if (m_state.hotButton == pressed)
+            ButtonTransition(m_state.hotButton, SwfButtonRecord::Over,
+                             SwfButtonCondition::OverDownToOutDown);
+        else if (pressed.empty())
+            ButtonTransition(m_state.hotButton, SwfButtonRecord::Up,
+                             SwfButtonCondition::OverUpToIdle);
+    }
+    if (!hot.empty()) {
+        if (hot == pressed)
+            ButtonTransition(hot, SwfButtonRecord::Down, SwfButtonCondition::OutDownToOverDown);
+        else if (pressed.empty())
+            ButtonTransition(hot, SwfButtonRecord::Over, SwfButtonCondition::IdleToOverUp);
+    }
+    m_state.hotButton = hot;
+    return true;
+}
+
 bool SwfStage::MouseMove(double x, double y) {
     if (!m_built) Reset();
     m_state.mouseX = x;
     m_state.mouseY = y;
-    std::string hot = ButtonAt(x, y);
-    bool changed = false;
-    if (hot != m_state.hotButton) {
-        const std::string& pressed = m_state.pressedButton;
-        if (!m_state.hotButton.empty()) {
-            if (m_state.hotButton == pressed)
-                ButtonTransition(m_state.hotButton, SwfButtonRecord::Over,
-                                 SwfButtonCondition::OverDownToOutDown);
-            else if (pressed.empty())
-                ButtonTransition(m_state.hotButton, SwfButtonRecord::Up,
-                                 SwfButtonCondition::OverUpToIdle);
-        }
-        if (!hot.empty()) {
-            if (hot == pressed)
-                ButtonTransition(hot, SwfButtonRecord::Down, SwfButtonCondition::OutDownToOverDown);
-            else if (pressed.empty())
-                ButtonTransition(hot, SwfButtonRecord::Over, SwfButtonCondition::IdleToOverUp);
-        }
-        m_state.hotButton = hot;
-        changed = true;
-    }
+    bool changed = SetHotButton(ButtonAt(x, y));
     if (m_movie.hasScripts) QueueMouseEvents(m_state.root, kRootPath, SwfClipEvent::MouseMove, 0);
     bool ran = FinishEvent();
     if (changed && !ran) Rebase();
@@ -206,6 +207,15 @@ bool SwfStage::MouseUp(double x, double y) {
         changed = true;
     }
     if (m_movie.hasScripts) QueueMouseEvents(m_state.root, kRootPath, SwfClipEvent::MouseUp, 0);
+    bool ran = FinishEvent();
+    if (changed && !ran) Rebase();
+    return changed || ran;
+}
+
+bool SwfStage::MouseLeave() {
+    if (!m_built) Reset();
+    // The mouse keeps its last place for scripts; only the button under it rolls out.
+    bool changed = SetHotButton({});
     bool ran = FinishEvent();
     if (changed && !ran) Rebase();
     return changed || ran;

@@ -222,6 +222,45 @@ Bytes OneFrameClipMovie() {
     return m.Build();
 }
 
+Bytes ButtonStartsClipMovie() {
+    SwfTestMovie m(160, 120, 12);
+    m.Background(SwfRgba{64, 64, 64, 255});
+    ShapeBuilder up(1), down(1), square(1);
+    up.Solid(kRed).Style(-1, 1, -1).Rectangle(0, 0, Tw(40), Tw(40));
+    down.Solid(SwfRgba{128, 0, 0, 255}).Style(-1, 1, -1).Rectangle(0, 0, Tw(40), Tw(40));
+    square.Solid(kBlue).Style(-1, 1, -1).Rectangle(0, 0, Tw(20), Tw(20));
+    m.DefineShape(60, 1, {0, Tw(40), 0, Tw(40)}, up);
+    m.DefineShape(61, 1, {0, Tw(40), 0, Tw(40)}, down);
+    m.DefineShape(62, 1, {0, Tw(20), 0, Tw(20)}, square);
+
+    // Frames 1..3 of the clip: 110, 130, then back to frame 1 (the script runs before that frame
+    // is shown, so the square alternates between 110 and 130).
+    SwfTestMovie::Place move;
+    move.depth = 1;
+    move.move = true;
+    move.hasMatrix = true;
+    move.matrix = Translate(Tw(20), 0);
+    Bytes second = SwfTestMovie::PlaceObject2Tag(move);
+    move.matrix = Translate(Tw(40), 0);
+    Bytes third = SwfTestMovie::PlaceObject2Tag(move);
+    Bytes first = SwfTestMovie::PlaceObject2Tag(At(1, 62, 0, 0));
+    const Bytes stop = SwfTestMovie::DoActionTag(ActionWriter().Op(0x07).Take());
+    first.insert(first.end(), stop.begin(), stop.end());
+    const Bytes loop = SwfTestMovie::DoActionTag(ActionWriter().GotoFrame(1).Op(0x06).Take());
+    m.DefineSprite(63, {first, second, third, loop});
+
+    constexpr std::uint16_t kRelease = 0x8;  // over-down to over-up
+    const Bytes playSpin = ActionWriter().SetTarget("spin").Op(0x06).SetTarget("").Take();
+    m.DefineButton2(64, {{0x1 | 0x2 | 0x8, 60, 1, SwfMatrix{}}, {0x4, 61, 1, SwfMatrix{}}},
+                    {{kRelease, playSpin}});
+    m.PlaceObject(At(1, 64, 20, 40));
+    SwfTestMovie::Place spin = At(2, 63, 90, 50);
+    spin.name = "spin";
+    m.PlaceObject(spin);
+    m.ShowFrame();
+    return m.Build();
+}
+
 Bytes MorphMovie() {
     SwfTestMovie m(160, 120, 12);
     m.Background(kWhite);
@@ -316,8 +355,9 @@ Bytes ScriptedClipsMovie(int count) {
     move.character = -1;
     move.move = true;
     move.matrix = Translate(Tw(2), 0);
-    m.DefineSprite(2, {SwfTestMovie::PlaceObject2Tag(At(1, 1, 0, 0)),
-                       SwfTestMovie::PlaceObject2Tag(move), {}});
+    m.DefineSprite(
+        2,
+        {SwfTestMovie::PlaceObject2Tag(At(1, 1, 0, 0)), SwfTestMovie::PlaceObject2Tag(move), {}});
     // onClipEvent(enterFrame) { _x = _x + 1; if (_x > 600) _x = 0; _rotation = _rotation + 3; }
     ActionWriter tick;
     tick.Push("").PushInt(0).Push("").PushInt(0).Op(0x22).Push(1.0).Op(0x47).Op(0x23);
@@ -325,8 +365,8 @@ Bytes ScriptedClipsMovie(int count) {
     tick.Push("").PushInt(0).Push(0.0).Op(0x23).Label("inside");
     tick.Push("").PushInt(10).Push("").PushInt(10).Op(0x22).Push(3.0).Op(0x47).Op(0x23);
     for (int i = 0; i < count; ++i) {
-        SwfTestMovie::Place p = At(static_cast<std::uint16_t>(i + 1), 2, (i * 37) % 600,
-                                   (i * 53) % 440);
+        SwfTestMovie::Place p =
+            At(static_cast<std::uint16_t>(i + 1), 2, (i * 37) % 600, (i * 53) % 440);
         p.clipActions.push_back({0x2, tick.Take()});
         m.PlaceObject(p);
     }
@@ -380,6 +420,7 @@ std::vector<std::pair<std::string, Bytes>> AllFixtures() {
         {"mask", MaskMovie()},
         {"sprite", SpriteMovie()},
         {"one-frame-clip", OneFrameClipMovie()},
+        {"button-starts-clip", ButtonStartsClipMovie()},
         {"scripted-clips", ScriptedClipsMovie(3)},
         {"long-scripted", LongScriptedMovie(24)},
         {"morph", MorphMovie()},

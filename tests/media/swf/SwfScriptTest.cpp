@@ -333,6 +333,22 @@ TEST(SwfScript, ButtonStatesAndAClickThatPlays) {
     PixelAfterDraw(player, 0, 0);
     EXPECT_EQ(player.CurrentFrame(), 0u);
     EXPECT_EQ(PixelAfterDraw(player, 60, 60), (SwfRgba{255, 0, 0, 255})) << "back to up";
+
+    // The mouse leaving the picture rolls out of the button; a press that left is no click.
+    player.MouseMove(60, 60, 160, 120);
+    EXPECT_TRUE(player.OverButton());
+    EXPECT_TRUE(player.MouseLeave());
+    EXPECT_FALSE(player.OverButton());
+    EXPECT_EQ(PixelAfterDraw(player, 60, 60), (SwfRgba{255, 0, 0, 255})) << "up after leaving";
+    EXPECT_FALSE(player.MouseLeave()) << "nothing left to roll out of";
+    player.MouseMove(60, 60, 160, 120);
+    player.MouseDown(60, 60, 160, 120);
+    player.MouseLeave();
+    EXPECT_EQ(PixelAfterDraw(player, 60, 60), (SwfRgba{0, 255, 0, 255})) << "held, outside";
+    player.MouseUp(400, 400, 160, 120);
+    clock.Advance(500);
+    PixelAfterDraw(player, 0, 0);
+    EXPECT_EQ(player.CurrentFrame(), 0u);
 }
 
 TEST(SwfScript, GoingToAFrameReplaysTheScripts) {
