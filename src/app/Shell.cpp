@@ -74,6 +74,7 @@ bool Shell::OnInit() {
         wxCommandEvent play;
         frame->OnPlay(play);  // as if the play button had been pressed
     }
+    PlaceStartupWindow(*frame, settings.windowX, settings.windowY);
     return true;
 }
 

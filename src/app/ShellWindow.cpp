@@ -12,5 +12,17 @@ void ShowStartupWindow(wxApp& app, wxFrame& frame, int windowX, int windowY, dou
     }
     frame.Show();
     app.SetTopWindow(&frame);
+    // Window managers may place a new window by their own rule whatever position it asked for;
+    // a move of a window on screen they do follow.
+    if (WaitUntilOnScreen(frame) && (windowX >= 0 || windowY >= 0)) {
+        const wxPoint placed = frame.GetPosition();
+        MoveWindowTo(
+            frame, wxPoint(windowX == -1 ? placed.x : windowX, windowY == -1 ? placed.y : windowY));
+    }
     if (scale < 0) RequestFullScreen(frame, true);
+}
+
+void PlaceStartupWindow(wxFrame& frame, int windowX, int windowY) {
+    if (windowX >= 0 || windowY >= 0 || frame.IsFullScreen()) return;
+    CentreOnWorkArea(frame);
 }

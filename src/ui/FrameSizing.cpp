@@ -1,6 +1,9 @@
 #include "ui/FrameSizing.h"
 
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 #include <wx/app.h>
 #include <wx/apptrait.h>
 #include <wx/display.h>
@@ -98,12 +101,18 @@ bool WaitForWindowManager(const std::function<bool()>& settled, std::chrono::mil
         loop = ownLoop.get();
     }
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!settled()) {
-        if (std::chrono::steady_clock::now() >= deadline) return settled();
+    bool done = settled();
+    bool yielded = false;
+    while (!done && std::chrono::steady_clock::now() < deadline) {
         loop->YieldFor(wxEVT_CATEGORY_UI);
+        yielded = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        done = settled();
     }
-    return true;
+    // Events the selective yield held back (a worker's CallAfter) wait for the next idle time,
+    // which nothing else may bring while the worker waits for them: ask for it.
+    if (yielded) wxWakeUpIdle();
+    return done;
 }
 
 bool WaitUntilOnScreen(wxTopLevelWindow& frame) {
@@ -131,25 +140,56 @@ wxSize RequestClientSize(wxTopLevelWindow& frame, const wxSize& size) {
     return ShownClientSize(frame);
 }
 
-void KeepOnWorkArea(wxTopLevelWindow& frame) {
-    GdkWindow* window = ShownWindow(frame);
-    if (!window) return;
-    // The outer rectangle, decorations included, from the window system's answers (the
-    // library's own position is not kept up to date under every window manager).
+namespace {
+
+// The outer rectangle, decorations included, from the window system's answers (the library's
+// own position is not kept up to date under every window manager).
+wxRect OuterRectOf(GdkWindow* window, const wxSize& client) {
     const FrameExtents extents = ExtentsOf(window);
-    const wxSize client = ShownClientSize(frame);
     int x = 0;
     int y = 0;
     gdk_window_get_origin(window, &x, &y);
-    const wxRect rect(x - extents.left, y - extents.top, client.x + extents.left + extents.right,
-                      client.y + extents.top + extents.bottom);
+    return wxRect(x - extents.left, y - extents.top, client.x + extents.left + extents.right,
+                  client.y + extents.top + extents.bottom);
+}
+
+// Moves the outer rectangle's top-left corner to (x, y) and waits, bounded, for the window
+// manager to have done it.
+void MoveOuterTo(wxTopLevelWindow& frame, GdkWindow* window, int x, int y) {
+    const wxSize client = ShownClientSize(frame);
+    if (OuterRectOf(window, client).GetPosition() == wxPoint(x, y)) return;
+    // GTK's move places the outer corner (the window manager's gravity is the default one).
+    gtk_window_move(GTK_WINDOW(frame.GetHandle()), x, y);
+    WaitForWindowManager([&] { return OuterRectOf(window, client).GetPosition() == wxPoint(x, y); },
+                         std::chrono::milliseconds(500));
+}
+
+}  // namespace
+
+void KeepOnWorkArea(wxTopLevelWindow& frame) {
+    GdkWindow* window = ShownWindow(frame);
+    if (!window) return;
+    const wxRect rect = OuterRectOf(window, ShownClientSize(frame));
     const wxRect area = WorkAreaOf(frame);
     if (area.Contains(rect)) return;
     const auto place = [](int at, int length, int start, int room) {
         return std::max(start, std::min(at, start + room - length));
     };
-    gtk_window_move(GTK_WINDOW(frame.GetHandle()), place(rect.x, rect.width, area.x, area.width),
-                    place(rect.y, rect.height, area.y, area.height));
+    MoveOuterTo(frame, window, place(rect.x, rect.width, area.x, area.width),
+                place(rect.y, rect.height, area.y, area.height));
+}
+
+void MoveWindowTo(wxTopLevelWindow& frame, const wxPoint& corner) {
+    if (GdkWindow* window = ShownWindow(frame)) MoveOuterTo(frame, window, corner.x, corner.y);
+}
+
+void CentreOnWorkArea(wxTopLevelWindow& frame) {
+    GdkWindow* window = ShownWindow(frame);
+    if (!window) return;
+    const wxRect rect = OuterRectOf(window, ShownClientSize(frame));
+    const wxRect area = WorkAreaOf(frame);
+    MoveOuterTo(frame, window, area.x + std::max(0, (area.width - rect.width) / 2),
+                area.y + std::max(0, (area.height - rect.height) / 2));
 }
 
 wxSize RequestFullScreen(wxTopLevelWindow& frame, bool on) {
@@ -203,6 +243,14 @@ wxDisplay DisplayOf(const wxTopLevelWindow& frame) {
 }
 
 }  // namespace
+
+bool WindowPositionsAreKnown() {
+#ifdef GDK_WINDOWING_X11
+    return GDK_IS_X11_DISPLAY(gdk_display_get_default());
+#else
+    return false;
+#endif
+}
 
 wxRect ScreenOf(const wxTopLevelWindow& frame) {
     return DisplayOf(frame).GetGeometry();

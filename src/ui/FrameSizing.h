@@ -43,9 +43,21 @@ wxSize RequestClientSize(wxTopLevelWindow& frame, const wxSize& size);
 // top-left corner where it can, but never leaves its control bar off screen.
 void KeepOnWorkArea(wxTopLevelWindow& frame);
 
+// Moves the window's outer top-left corner (decorations included) to corner and waits, bounded,
+// until the window manager has done it. Nothing before the window is on screen.
+void MoveWindowTo(wxTopLevelWindow& frame, const wxPoint& corner);
+
+// Centres the window, decorations included, on the work area of its screen; a window larger
+// than the area keeps its top-left corner inside it. Nothing before the window is on screen.
+void CentreOnWorkArea(wxTopLevelWindow& frame);
+
 // Switches full screen on or off and waits, bounded, until the client area covers the screen
 // the window is on exactly (on) or no longer does (off). Returns the client area then.
 wxSize RequestFullScreen(wxTopLevelWindow& frame, bool on);
+
+// False where the window system keeps window positions to itself (Wayland): a position read
+// there means nothing, and one written is ignored.
+bool WindowPositionsAreKnown();
 
 // The screen (its whole geometry) and the work area (without panels and docks) of the display
 // the window is on, the first display when it is on none.

@@ -10,6 +10,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/WxMessagePresenter.h"
 #include "ui/AppIcon.h"
+#include "ui/FrameSizing.h"
 #include "ui/InterfaceTexts.h"
 #include "ui/PositionFlash.h"
 
@@ -223,9 +224,13 @@ void MainFrame::LoadNgWords() {
 bool MainFrame::SaveSettings() {
     m_settings.volume = m_volumeSlider->GetValue();
     m_settings.scale = m_sizeFactor;
-    const wxPoint position = GetPosition();
-    m_settings.windowX = position.x;
-    m_settings.windowY = position.y;
+    // Under Wayland the position reads as 0,0 whatever the compositor did: the one saved
+    // under X11 is kept for the next start there.
+    if (WindowPositionsAreKnown()) {
+        const wxPoint position = GetPosition();
+        m_settings.windowX = position.x;
+        m_settings.windowY = position.y;
+    }
     m_settings.commentShadow = m_engine.Shadow();
     return m_settings.Save();
 }

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 
 #include "WxTestApp.h"
+#include "ui/FrameSizing.h"
 
 namespace {
 
@@ -74,6 +76,31 @@ TEST(ShellWindow, NegativeSizeFactorMeansFullScreen) {
         ShowStartupWindow(*wxTheApp, *frame, -1, -1, scale);
         EXPECT_EQ(frame->IsFullScreen(), scale < 0) << "scale " << scale;
         EXPECT_TRUE(frame->IsShown());
+    }
+}
+
+// Once the first video has sized the window, one placed by the system alone is centred on the
+// work area; a saved position stays where it was put.
+TEST(ShellWindow, WindowWithoutSavedPositionIsCentredOnceSized) {
+    struct Case {
+        int windowX;
+        int windowY;
+        bool centred;
+    };
+    for (const Case& c : {Case{-1, -1, true}, Case{120, 80, false}, Case{-1, 200, false}}) {
+        TestFrame frame;
+        ShowStartupWindow(*wxTheApp, *frame, c.windowX, c.windowY, 1.0);
+        const wxPoint before = frame->GetPosition();
+        // As the first open sizes it: asked, and answered by the window system.
+        ASSERT_EQ(RequestClientSize(*frame, wxSize(640, 418)), wxSize(640, 418));
+        PlaceStartupWindow(*frame, c.windowX, c.windowY);
+        const wxRect area = wxDisplay(0u).GetClientArea();
+        const wxPoint centred(area.x + (area.width - frame->GetSize().x) / 2,
+                              area.y + (area.height - frame->GetSize().y) / 2);
+        const wxPoint expected = c.centred ? centred : before;
+        EXPECT_TRUE(PumpEventsUntil([&] { return frame->GetPosition() == expected; }))
+            << "saved " << c.windowX << "," << c.windowY << ": at " << frame->GetPosition().x << ","
+            << frame->GetPosition().y << ", expected " << expected.x << "," << expected.y;
     }
 }
 

@@ -477,12 +477,6 @@ INSTANTIATE_TEST_SUITE_P(Factors, PlayerSizeTest,
 // covered and uncovered (the toolkit keeps no old pixels: it must be painted again, not black).
 // Space again plays on.
 TEST_F(PlayerWindowTest, PauseKeepsThePictureThroughARepaint) {
-    if (E2eWindowManager().empty()) {
-        // Seen here: keys faked through XTEST reach the player under a window manager, which
-        // gives it the focus, but not on the bare server; the in-process keyboard tests cover
-        // the bare server.
-        GTEST_SKIP() << "needs a window manager to give the player the keyboard";
-    }
     auto player = PlayDemoAt(100);
     ASSERT_TRUE(WaitForSize(kVideoWidth, MainWindow()->height)) << Where();
     const ShownWindow window = *MainWindow();
@@ -523,6 +517,39 @@ TEST_F(PlayerWindowTest, PauseKeepsThePictureThroughARepaint) {
 
     m_screen->PressKey(window.id, XK_space);
     EXPECT_TRUE(PictureMoves(window.id, picture)) << "space did not play on";
+}
+
+// f goes full screen: the window covers the screen exactly and the video plays on at the new
+// size; f again, or Escape, comes back to the factor before.
+TEST_F(PlayerWindowTest, FullScreenCoversTheScreenPlaysAndComesBack) {
+    auto player = PlayDemoAt(150);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto window = MainWindow();
+            return window && window->width == kVideoWidth * 3 / 2;
+        },
+        10s))
+        << Where();
+    const int normalHeight = MainWindow()->height;
+    const int bar = normalHeight - kVideoHeight * 3 / 2;
+
+    for (const unsigned long leave : {XK_f, XK_Escape}) {
+        SCOPED_TRACE(leave == XK_f ? "leaving with f" : "leaving with Escape");
+        m_screen->PressKey(MainWindow()->id, XK_f);
+        ASSERT_TRUE(WaitForSize(1920, 1080)) << Where();
+        const ShownWindow full = *MainWindow();
+        EXPECT_EQ(full.x, 0);
+        EXPECT_EQ(full.y, 0);
+        EXPECT_TRUE(PictureMoves(full.id, PixelRect{0, 0, 1920, 1080 - bar}))
+            << "the full-screen picture does not play: " << Where();
+
+        m_screen->PressKey(full.id, leave);
+        ASSERT_TRUE(WaitForSize(kVideoWidth * 3 / 2, normalHeight)) << Where();
+        EXPECT_TRUE(PictureMoves(MainWindow()->id,
+                                 PixelRect{0, 0, kVideoWidth * 3 / 2, kVideoHeight * 3 / 2}))
+            << Where();
+    }
+    EXPECT_FALSE(MessageBox());
 }
 
 }  // namespace

@@ -177,7 +177,6 @@ void XScreen::PressKey(unsigned long window, unsigned long keysym) {
     if (!m_display) return;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(m_display, window, &attributes)) return;
-    // Without a window manager the keys go where the pointer is; with one, to the focus.
     XWarpPointer(m_display, None, window, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
     const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", True);
     Atom type = None;
@@ -191,10 +190,12 @@ void XScreen::PressKey(unsigned long window, unsigned long keysym) {
                            &type, &format, &count, &after, &data) == Success &&
         count == 1;
     if (data) XFree(data);
-    if (managed) {
-        XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
-    } else {
-        XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
+    if (!managed) {
+        // Without a window manager nothing activates the window: no widget of it has the
+        // keyboard until the user clicks into it, as a user would.
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
     }
     XSync(m_display, False);
     const KeyCode code = XKeysymToKeycode(m_display, keysym);

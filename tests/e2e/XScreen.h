@@ -43,7 +43,8 @@ class XScreen {
     void AskToClose(unsigned long window);
 
     // Sends a key press and release (an X keysym) to window as a person typing would: the
-    // pointer over it and the keyboard focus on it first.
+    // pointer over it and the keyboard focus on it first (without a window manager, a click
+    // into its middle gives it the keyboard).
     void PressKey(unsigned long window, unsigned long keysym);
 
     // Puts a plain window over the given one and takes it away again, as another window passing
