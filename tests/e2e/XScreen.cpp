@@ -241,3 +241,24 @@ void XScreen::AskToClose(unsigned long window) {
     XSendEvent(m_display, window, False, NoEventMask, &event);
     XSync(m_display, False);
 }
+
+void XScreen::MovePointer(unsigned long window, int x, int y) {
+    if (!m_display) return;
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), x, y, &rootX,
+                               &rootY, &child))
+        return;
+    // Through XTEST, so the server makes the crossing and motion events a real mouse makes.
+    XTestFakeMotionEvent(m_display, DefaultScreen(m_display), rootX, rootY, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XScreen::Click(unsigned long window, int x, int y) {
+    if (!m_display) return;
+    MovePointer(window, x, y);
+    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    XSync(m_display, False);
+}

@@ -47,6 +47,11 @@ class XScreen {
     // into its middle gives it the keyboard).
     void PressKey(unsigned long window, unsigned long keysym);
 
+    // Moves the pointer to (x, y) of window's client area, as a person moving the mouse.
+    void MovePointer(unsigned long window, int x, int y);
+    // Moves the pointer there, then presses and releases the left button.
+    void Click(unsigned long window, int x, int y);
+
     // Puts a plain window over the given one and takes it away again, as another window passing
     // over would; returns once the covered window has been uncovered.
     void CoverAndUncover(unsigned long window);
