@@ -12,7 +12,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libfontconfig-dev zlib1g-dev libexpat1-dev
   liblzma-dev libjpeg-dev libpng-dev
   ffmpeg fonts-ipafont-gothic
-  xvfb xauth xdotool imagemagick x11-utils libx11-dev libxtst-dev openbox
+  xvfb xauth xdotool imagemagick x11-utils libx11-dev libxtst-dev openbox weston
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream lintian gettext
 )

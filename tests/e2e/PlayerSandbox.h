@@ -13,7 +13,7 @@
 
 class PlayerSandbox {
   public:
-    // display: the X display the player shows its window on.
+    // display: the X display the player shows its window on (empty: none).
     explicit PlayerSandbox(const std::string& display);
     ~PlayerSandbox();
     PlayerSandbox(const PlayerSandbox&) = delete;
@@ -26,6 +26,8 @@ class PlayerSandbox {
     std::string SettingsFile() const { return m_programFolder + "/telvo.ini"; }
     // A folder for the test's own files (videos under other names, broken files).
     const std::string& FilesFolder() const { return m_filesFolder; }
+    // The private 0700 folder given as XDG_RUNTIME_DIR.
+    const std::string& RuntimeFolder() const { return m_runtimeFolder; }
     // Where the sandbox's player listens for later starts.
     std::string HandoffSocket() const { return m_runtimeFolder + "/telvo.sock"; }
 
