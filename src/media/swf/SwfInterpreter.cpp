@@ -70,7 +70,7 @@ void SwfInterpreter::Step() {
 
 void SwfInterpreter::Run(const SwfScriptJob& job, std::size_t& budget) {
     SwfDisplayObject* clip = m_stage.Resolve(job.target);
-    if (!clip) return;
+    if (!clip && !job.gone) return;
     m_budget = &budget;
     m_depth = 0;
     try {
@@ -80,7 +80,7 @@ void SwfInterpreter::Run(const SwfScriptJob& job, std::size_t& budget) {
             ctx.self = SwfValue::Clip(job.target);
             ctx.code = job.code;
             Execute(job.code, 0, job.code->size(), ctx);
-        } else if (clip->vars) {
+        } else if (clip && clip->vars) {
             if (SwfValue* handler = clip->vars->Find(job.method)) {
                 SwfValue fn = *handler;
                 Call(fn, SwfValue::Clip(job.target), {}, job.target);

@@ -557,7 +557,7 @@ SwfValue SwfInterpreter::ClipMethod(const std::string& path, const std::string& 
         if (!clip->dynamic || m_stage.IsRoot(*clip)) return {};
         std::int32_t depth = clip->depth;
         if (SwfDisplayObject* parent = m_stage.Resolve(ParentOf(path)))
-            m_stage.RemoveAt(*parent, depth);
+            m_stage.RemoveAt(*parent, ParentOf(path), depth);
         return {};
     }
     if (name == "getDepth") return SwfValue::Number(clip->depth - kSwfDynamicDepth);

@@ -60,6 +60,12 @@ void ApplyPlain(SwfDisplayList& list, const SwfDisplayCommand& c) {
     }
 }
 
+// The path an instance had under `parent`, without naming one that never got a name (such an
+// instance ran no handler and cannot have one to run).
+std::string PathIn(const std::string& parent, const SwfDisplayObject& object) {
+    return object.name.empty() ? std::string() : parent + "." + object.name;
+}
+
 }  // namespace
 
 SwfStageState SwfStageState::Clone() const {
@@ -143,7 +149,7 @@ void SwfStage::Apply(SwfDisplayObject& clip, const std::string& path, const SwfD
     SwfDisplayObject* existing = FindAtDepth(list, c.depth);
     if (c.kind == SwfDisplayCommand::Kind::Remove) {
         if (existing) {
-            Release(*existing);
+            Release(*existing, PathIn(path, *existing));
             m_objects -= std::min<std::size_t>(m_objects, 1);
             list.erase(list.begin() + (existing - list.data()));
         }
@@ -154,14 +160,14 @@ void SwfStage::Apply(SwfDisplayObject& clip, const std::string& path, const SwfD
     if (existing && (c.move || !c.hasCharacter)) {
         target = existing;
         if (c.hasCharacter && c.characterId != target->characterId) {
-            Release(*target);
+            Release(*target, PathIn(path, *target));
             target->characterId = c.characterId;
             fresh = true;
         }
     } else if (c.hasCharacter) {
         if (existing) {
             // A plain place onto a taken depth replaces what was there.
-            Release(*existing);
+            Release(*existing, PathIn(path, *existing));
             *existing = SwfDisplayObject{};
             target = existing;
         } else {
@@ -226,8 +232,23 @@ void SwfStage::BuildButtonState(SwfDisplayObject& button, const std::string& pat
     for (auto& child : button.children) Instantiate(child, ChildPath(path, child));
 }
 
-void SwfStage::Release(SwfDisplayObject& object) {
-    if (object.clipActions) QueueClipEvent(object, "", SwfClipEvent::Unload);
+void SwfStage::QueueUnload(SwfDisplayObject& object, const std::string& path, int nesting) {
+    if (path.empty()) return;
+    if (object.clipActions && (object.clipActions->allEvents & SwfClipEvent::Unload))
+        for (const auto& handler : object.clipActions->handlers)
+            if (handler.events & SwfClipEvent::Unload) {
+                SwfScriptJob job{path, handler.code, {}};
+                job.gone = true;
+                Queue(std::move(job));
+            }
+    if (nesting + 1 >= kSwfMaxSpriteNesting) return;
+    for (auto& child : object.children)
+        if (child.clipActions || !child.children.empty())
+            QueueUnload(child, PathIn(path, child), nesting + 1);
+}
+
+void SwfStage::Release(SwfDisplayObject& object, const std::string& path) {
+    if (m_movie.hasScripts) QueueUnload(object, path, 0);
     m_objects -= std::min(m_objects, CountDisplayObjects(object.children));
     object.children.clear();
     object.spriteFrame = 0;
@@ -254,7 +275,7 @@ void SwfStage::Rewind(SwfDisplayObject& clip, const std::string& path, const Swf
             o.dynamic || (again && again->characterId == o.characterId && again->bornTick == 0 &&
                           (again->name.empty() || again->name == o.name));
         if (!keep) {
-            Release(o);
+            Release(o, PathIn(path, o));
             m_objects -= std::min<std::size_t>(m_objects, 1);
             continue;
         }
@@ -378,7 +399,7 @@ SwfDisplayObject* SwfStage::PlaceByScript(SwfDisplayObject& parent, const std::s
     if ((characterId && !m_movie.Find(characterId, Frame())) || name.empty()) return nullptr;
     if (Nesting(parentPath) + 1 >= kSwfMaxSpriteNesting) return nullptr;
     if (SwfDisplayObject* taken = FindAtDepth(parent.children, depth)) {
-        Release(*taken);
+        Release(*taken, PathIn(parentPath, *taken));
         m_objects -= std::min<std::size_t>(m_objects, 1);
         parent.children.erase(parent.children.begin() + (taken - parent.children.data()));
     }
@@ -395,10 +416,11 @@ SwfDisplayObject* SwfStage::PlaceByScript(SwfDisplayObject& parent, const std::s
     return &placed;
 }
 
-void SwfStage::RemoveAt(SwfDisplayObject& parent, std::int32_t depth) {
+void SwfStage::RemoveAt(SwfDisplayObject& parent, const std::string& parentPath,
+                        std::int32_t depth) {
     SwfDisplayObject* o = FindAtDepth(parent.children, depth);
     if (!o) return;
-    Release(*o);
+    Release(*o, PathIn(parentPath, *o));
     m_objects -= std::min<std::size_t>(m_objects, 1);
     parent.children.erase(parent.children.begin() + (o - parent.children.data()));
 }

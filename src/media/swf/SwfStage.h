@@ -45,6 +45,8 @@ struct SwfScriptJob {
     std::string target;  // path of the clip the code runs in
     SwfActionCode code;  // the actions; null: call `method` on the clip
     std::string method;  // a handler function stored on the clip ("onEnterFrame", ...)
+    // The clip has just gone (its unload handler): the code runs with its path all the same.
+    bool gone = false;
 };
 
 // Runs the scripts; implemented by SwfInterpreter. `budget` counts actions left for this tick
@@ -99,7 +101,7 @@ class SwfStage {
     SwfDisplayObject* PlaceByScript(SwfDisplayObject& parent, const std::string& parentPath,
                                     std::uint16_t characterId, std::int32_t depth,
                                     const std::string& name);
-    void RemoveAt(SwfDisplayObject& parent, std::int32_t depth);
+    void RemoveAt(SwfDisplayObject& parent, const std::string& parentPath, std::int32_t depth);
     void Queue(SwfScriptJob job);
     // Runs queued jobs within the tick's remaining budget.
     void RunJobs();
@@ -133,7 +135,10 @@ class SwfStage {
                 std::uint32_t frame);
     void BuildButtonState(SwfDisplayObject& button, const std::string& path);
     std::string ChildPath(const std::string& parent, SwfDisplayObject& child);
-    void Release(SwfDisplayObject& object);
+    // Drops what an instance holds; `path` is its own path, for its unload handlers (and its
+    // clips' ones), which run once it is gone.
+    void Release(SwfDisplayObject& object, const std::string& path);
+    void QueueUnload(SwfDisplayObject& object, const std::string& path, int nesting);
 
     void Record();
     void SaveSnapshot();

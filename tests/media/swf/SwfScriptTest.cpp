@@ -351,6 +351,30 @@ TEST(SwfScript, ButtonStatesAndAClickThatPlays) {
     EXPECT_EQ(player.CurrentFrame(), 0u);
 }
 
+// onClipEvent(unload) runs once its clip has gone, in that clip's place: paths from it still
+// reach its parent and the root (its own properties read as undefined by then).
+TEST(SwfScript, UnloadHandlersRunWhenTheirClipGoes) {
+    constexpr std::uint32_t kUnload = 0x4;
+    ActionWriter handler;
+    handler.Push("/:gone").Push(1.0).Op(0x1D);
+    handler.Push("unloaded").Trace();
+    SwfTestMovie m(160, 120, 12);
+    DefineBox(m);
+    SwfTestMovie::Place box = PlaceAt(1, 2, 30, 40, "box");
+    box.clipActions = {{kUnload, handler.Take()}};
+    m.PlaceObject(box).ShowFrame();
+    m.Raw(SwfTestMovie::RemoveObject2Tag(1)).ShowFrame().ShowFrame();
+    ScriptedStage run(m.Build());
+    EXPECT_TRUE(run.traces.empty());
+    run.stage.Tick();
+    EXPECT_EQ(run.stage.Frame(), 1u);
+    EXPECT_EQ(run.Clip("_level0.box"), nullptr);
+    EXPECT_EQ(run.traces, std::vector<std::string>{"unloaded"});
+    EXPECT_EQ(SwfToNumber(run.interpreter.GetVariable("_level0", "gone"), 10), 1);
+    run.stage.Tick();
+    EXPECT_EQ(run.traces.size(), 1u) << "once only";
+}
+
 TEST(SwfScript, GoingToAFrameReplaysTheScripts) {
     // onEnterFrame moves the box 5 px a tick; going to a frame must show it where playing does.
     SwfTestMovie m(160, 120, 12);
