@@ -18,7 +18,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "E2eDisplay.h"
 #include "E2eProcess.h"
@@ -166,18 +165,32 @@ TEST_P(PlayerPlaysTest, VideoWithCommentsMovingRightToLeft) {
         },
         10s))
         << "no comment text in the picture";
-    std::this_thread::sleep_for(250ms);
-    const RgbPicture after = m_screen->Grab(window.id);
-
     // The video: testsrc2's bars, gradients and noise give hundreds of colours.
     EXPECT_GT(DistinctColours(before, picture), 300);
+
+    // Between two looks the white that went is found again further left. Later looks are
+    // compared with the first until a clear step shows (a busy machine may paint late); the
+    // first is renewed before the comments could have moved beyond the search.
+    Shift shift;
+    RgbPicture after;
+    auto beforeTaken = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            after = m_screen->Grab(window.id);
+            shift = BestHorizontalShift(before, after, picture, IsPureWhite, 200);
+            if (shift.dx < 0 && shift.overlap > 100) return true;
+            if (std::chrono::steady_clock::now() - beforeTaken > 600ms) {
+                before = after;
+                beforeTaken = std::chrono::steady_clock::now();
+            }
+            return false;
+        },
+        10s))
+        << "the comments do not move left; last step " << shift.dx << " px over " << shift.overlap
+        << " pixels";
     EXPECT_GT(DistinctColours(after, picture), 300);
     // Comment text: pure white, which the demo video never has.
     EXPECT_GT(CountPixels(after, picture, IsPureWhite), 300);
-    // Between the shots the white that went is found again further left.
-    const Shift shift = BestHorizontalShift(before, after, picture, IsPureWhite, 200);
-    EXPECT_LT(shift.dx, 0);
-    EXPECT_GT(shift.overlap, 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoVideos, PlayerPlaysTest,

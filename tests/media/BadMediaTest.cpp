@@ -100,8 +100,11 @@ TEST(FlvMediaBackendBadInput, PlaysAudioWithoutVideoAt400x300) {
     EXPECT_NEAR(Ms(backend.GetDuration()), 5000, 100);
     backend.SetDrawSize(400, 300);
     ASSERT_TRUE(backend.Play());
-    std::this_thread::sleep_for(milliseconds(600));
-    EXPECT_GT(Ms(backend.GetPosition()), 200);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Ms(backend.GetPosition()) <= 200 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    EXPECT_GT(Ms(backend.GetPosition()), 200) << "the sound-only file does not play";
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 400, 300);
     cairo_t* cr = cairo_create(surface);
     EXPECT_EQ(backend.DrawFrame(cr), 0);

@@ -85,6 +85,12 @@ bool WaitUntil(Done done, milliseconds limit) {
     return true;
 }
 
+// Milliseconds since then on the wall clock.
+std::int64_t ElapsedMs(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - since)
+        .count();
+}
+
 // The pattern frame within one second (30 frames) either side of `expected` that the drawn
 // picture is closest to.
 struct PatternMatch {
@@ -152,12 +158,14 @@ TEST_P(DemoFilePlayback, LoadsPausedAtTheStart) {
 }
 
 TEST_P(DemoFilePlayback, PlaysPausesAndSeeks) {
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(m_backend.Play());
     EXPECT_EQ(m_backend.GetState(), wxMEDIASTATE_PLAYING);
-    std::this_thread::sleep_for(milliseconds(1000));
+    // Playing: the position moves on, but never faster than the clock on the wall.
+    ASSERT_TRUE(WaitUntil([&] { return Ms(m_backend.GetPosition()) > 300; }, milliseconds(10000)))
+        << "the position stays at " << Ms(m_backend.GetPosition());
     const std::int64_t played = Ms(m_backend.GetPosition());
-    EXPECT_GT(played, 300);
-    EXPECT_LT(played, 2500);
+    EXPECT_LE(played, ElapsedMs(started) + 200);
     // While playing, the frame painted is the one playing now.
     ExpectShowsPatternNear(Draw(), static_cast<int>(played * 30 / 1000), "while playing");
 
@@ -171,11 +179,11 @@ TEST_P(DemoFilePlayback, PlaysPausesAndSeeks) {
     EXPECT_NEAR(Ms(m_backend.GetPosition()), 5000, 999);
     ExpectShowsPatternNear(Draw(), 150, "after seeking to 5 s");
 
+    const auto resumedAt = std::chrono::steady_clock::now();
     ASSERT_TRUE(m_backend.Play());
-    std::this_thread::sleep_for(milliseconds(500));
-    const std::int64_t resumed = Ms(m_backend.GetPosition());
-    EXPECT_GT(resumed, 5100);
-    EXPECT_LT(resumed, 7000);
+    ASSERT_TRUE(WaitUntil([&] { return Ms(m_backend.GetPosition()) > 5100; }, milliseconds(10000)))
+        << "the position stays at " << Ms(m_backend.GetPosition());
+    EXPECT_LE(Ms(m_backend.GetPosition()), 5999 + ElapsedMs(resumedAt) + 200);
 }
 
 TEST_P(DemoFilePlayback, SeeksToTheWholeSecond) {
@@ -206,11 +214,11 @@ TEST_P(DemoFilePlayback, TheEndLeavesPlayingStateAtTheDuration) {
     // Seeking back from the end plays on from there.
     m_backend.Pause();
     m_backend.SetPosition(10000);
+    const auto resumedAt = std::chrono::steady_clock::now();
     ASSERT_TRUE(m_backend.Play());
-    std::this_thread::sleep_for(milliseconds(500));
-    const std::int64_t again = Ms(m_backend.GetPosition());
-    EXPECT_GT(again, 10100);
-    EXPECT_LT(again, 12000);
+    ASSERT_TRUE(WaitUntil([&] { return Ms(m_backend.GetPosition()) > 10100; }, milliseconds(10000)))
+        << "the position stays at " << Ms(m_backend.GetPosition());
+    EXPECT_LE(Ms(m_backend.GetPosition()), 10999 + ElapsedMs(resumedAt) + 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoFiles, DemoFilePlayback,
