@@ -150,6 +150,9 @@ class SwfStage {
                          const SwfMatrix& toStage, double x, double y, int nesting);
     bool HitsCharacter(std::uint16_t id, const SwfMatrix& toStage, double x, double y,
                        int nesting) const;
+    // Whether what a placed clip shows now lies under (x, y).
+    bool HitsInstance(const SwfDisplayObject& clip, const SwfMatrix& toStage, double x, double y,
+                      int nesting) const;
     // Makes `hot` ("" none) the button under the mouse, with the roll-out and roll-over
     // transitions that takes; true when it changed.
     bool SetHotButton(const std::string& hot);

@@ -57,6 +57,34 @@ bool InsideRect(const SwfRect& r, double x, double y) {
     return x >= r.xMin && x <= r.xMax && y >= r.yMin && y <= r.yMax;
 }
 
+// A clip answers the mouse as a button does when it has on(press) and the like, or onPress and
+// the like among its variables. The clip event and the method each transition stands for:
+struct ClipMouseHandler {
+    std::uint16_t condition;
+    std::uint32_t event;
+    const char* method;
+};
+constexpr ClipMouseHandler kClipMouseHandlers[] = {
+    {SwfButtonCondition::IdleToOverUp, SwfClipEvent::RollOver, "onRollOver"},
+    {SwfButtonCondition::OverUpToIdle, SwfClipEvent::RollOut, "onRollOut"},
+    {SwfButtonCondition::OverUpToOverDown, SwfClipEvent::Press, "onPress"},
+    {SwfButtonCondition::OverDownToOverUp, SwfClipEvent::Release, "onRelease"},
+    {SwfButtonCondition::OutDownToIdle, SwfClipEvent::ReleaseOutside, "onReleaseOutside"},
+    {SwfButtonCondition::OverDownToOutDown, SwfClipEvent::DragOut, "onDragOut"},
+    {SwfButtonCondition::OutDownToOverDown, SwfClipEvent::DragOver, "onDragOver"},
+};
+
+bool ActsAsButton(const SwfDisplayObject& clip) {
+    std::uint32_t events = 0;
+    for (const ClipMouseHandler& h : kClipMouseHandlers) events |= h.event;
+    if (clip.clipActions && (clip.clipActions->allEvents & events)) return true;
+    if (!clip.vars) return false;
+    for (const ClipMouseHandler& h : kClipMouseHandlers)
+        if (const SwfValue* v = clip.vars->Find(h.method))
+            if (v->type == SwfValue::Type::Object && v->object && v->object->function) return true;
+    return false;
+}
+
 }  // namespace
 
 bool SwfStage::HitsCharacter(std::uint16_t id, const SwfMatrix& toStage, double x, double y,
@@ -84,6 +112,20 @@ bool SwfStage::HitsCharacter(std::uint16_t id, const SwfMatrix& toStage, double 
     return false;
 }
 
+bool SwfStage::HitsInstance(const SwfDisplayObject& clip, const SwfMatrix& toStage, double x,
+                            double y, int nesting) const {
+    if (nesting >= kSwfMaxSpriteNesting) return false;
+    // What the clip shows now, not its first frame.
+    for (const SwfDisplayObject& o : clip.children) {
+        if (!o.visible || o.clipDepth) continue;
+        const SwfMatrix m = Concat(toStage, o.matrix);
+        if (o.children.empty() ? HitsCharacter(o.characterId, m, x, y, nesting + 1)
+                               : HitsInstance(o, m, x, y, nesting + 1))
+            return true;
+    }
+    return false;
+}
+
 std::string SwfStage::ButtonIn(SwfDisplayObject& parent, const std::string& path,
                                const SwfMatrix& toStage, double x, double y, int nesting) {
     if (nesting >= kSwfMaxSpriteNesting) return {};
@@ -100,6 +142,11 @@ std::string SwfStage::ButtonIn(SwfDisplayObject& parent, const std::string& path
                     HitsCharacter(rec.characterId, Concat(m, rec.matrix), x, y, nesting + 1))
                     return ChildPath(path, o);
         } else if (std::holds_alternative<SwfSprite>(*character)) {
+            // A clip acting as a button takes the mouse for everything inside it.
+            if (ActsAsButton(o)) {
+                if (HitsInstance(o, m, x, y, nesting + 1)) return ChildPath(path, o);
+                continue;
+            }
             std::string inner = ButtonIn(o, ChildPath(path, o), m, x, y, nesting + 1);
             if (!inner.empty()) return inner;
         }
@@ -116,6 +163,15 @@ void SwfStage::ButtonTransition(const std::string& path, std::uint8_t state,
     SwfDisplayObject* button = Resolve(path);
     if (!button) return;
     const SwfCharacter* character = m_movie.Find(button->characterId, Frame());
+    if (character && std::holds_alternative<SwfSprite>(*character)) {
+        // A clip as a button: its on() handlers and methods run in the clip itself.
+        for (const ClipMouseHandler& h : kClipMouseHandlers) {
+            if (!(conditions & h.condition)) continue;
+            QueueClipEvent(*button, path, h.event);
+            if (button->vars && button->vars->Find(h.method)) Queue({path, nullptr, h.method});
+        }
+        return;
+    }
     const auto* def = character ? std::get_if<SwfButton>(character) : nullptr;
     if (!def) return;
     if (button->buttonState != state) {

@@ -375,6 +375,61 @@ TEST(SwfScript, UnloadHandlersRunWhenTheirClipGoes) {
     EXPECT_EQ(run.traces.size(), 1u) << "once only";
 }
 
+// A clip with on(press)/on(release) handlers or onPress/onRelease methods answers the mouse as a
+// button does, hit-tested on what it shows; a clip without them lets the mouse through.
+TEST(SwfScript, ClipsWithPressAndReleaseHandlersActAsButtons) {
+    constexpr std::uint32_t kPress = 0x400, kRelease = 0x800, kRollOut = 0x4000;
+    auto movie = [](std::vector<std::pair<std::uint32_t, Bytes>> clipActions, Bytes script) {
+        SwfTestMovie m(160, 120, 12);
+        DefineBox(m);  // a 10 px square: the clip covers 30..40 x 40..50
+        SwfTestMovie::Place box = PlaceAt(1, 2, 30, 40, "box");
+        box.clipActions = std::move(clipActions);
+        m.PlaceObject(box);
+        if (!script.empty()) m.Raw(SwfTestMovie::DoActionTag(script));
+        m.ShowFrame();
+        return m.Build();
+    };
+    auto say = [](const char* text) { return ActionWriter().Push(text).Trace().Take(); };
+    auto method = [](const char* name, const char* text) {
+        ActionWriter body;
+        body.Push(text).Trace();
+        ActionWriter w;
+        w.Get("box").Push(name).DefineFunction("", {}, body).Op(0x4F);
+        return w.Body();
+    };
+    Bytes methods = method("onPress", "press method");
+    Bytes release = method("onRelease", "release method");
+    methods.insert(methods.end(), release.begin(), release.end());
+    methods.push_back(0);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool button;
+        std::vector<std::string> traces;  // after over, press, release, then out
+    } cases[] = {
+        {"on(press), on(release), on(rollOut)",
+         movie({{kPress, say("press")}, {kRelease, say("release")}, {kRollOut, say("out")}}, {}),
+         true,
+         {"press", "release", "out"}},
+        {"onPress and onRelease methods",
+         movie({}, methods),
+         true,
+         {"press method", "release method"}},
+        {"no handlers", movie({}, say("loaded")), false, {"loaded"}},
+    };
+    for (const auto& c : cases) {
+        ScriptedStage run(c.bytes);
+        run.stage.MouseMove(20 * 20, 20 * 20);
+        EXPECT_FALSE(run.stage.OverActiveButton()) << c.what;
+        run.stage.MouseMove(35 * 20, 45 * 20);
+        EXPECT_EQ(run.stage.OverActiveButton(), c.button) << c.what;
+        run.stage.MouseDown(35 * 20, 45 * 20);
+        run.stage.MouseUp(35 * 20, 45 * 20);
+        run.stage.MouseMove(100 * 20, 100 * 20);
+        EXPECT_EQ(run.traces, c.traces) << c.what;
+    }
+}
+
 TEST(SwfScript, GoingToAFrameReplaysTheScripts) {
     // onEnterFrame moves the box 5 px a tick; going to a frame must show it where playing does.
     SwfTestMovie m(160, 120, 12);
