@@ -61,6 +61,7 @@ struct FrameExtents {
     int right = 0;
     int top = 0;
     int bottom = 0;
+    bool announced = false;  // the window manager has set the property
 };
 
 FrameExtents ExtentsOf(GdkWindow* window) {
@@ -69,11 +70,14 @@ FrameExtents ExtentsOf(GdkWindow* window) {
     gint format = 0;
     gint length = 0;
     guchar* data = nullptr;
+    // The length asked is in bytes of the property (four 32-bit values); the answer comes as
+    // longs, and its length in bytes of those.
     if (gdk_property_get(window, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
-                         gdk_atom_intern_static_string("CARDINAL"), 0, 4, FALSE, &type, &format,
+                         gdk_atom_intern_static_string("CARDINAL"), 0, 4 * 4, FALSE, &type, &format,
                          &length, &data) &&
         data && format == 32 && length >= static_cast<gint>(4 * sizeof(long))) {
         const auto* values = reinterpret_cast<const long*>(data);
+        extents.announced = true;
         const int scale = std::max(1, gdk_window_get_scale_factor(window));
         extents.left = static_cast<int>(values[0]) / scale;
         extents.right = static_cast<int>(values[1]) / scale;
@@ -115,8 +119,34 @@ bool WaitForWindowManager(const std::function<bool()>& settled, std::chrono::mil
     return done;
 }
 
+namespace {
+
+// A window manager that says it announces its decorations' widths. Without one (or on
+// Wayland) there is nothing to wait for.
+bool DecorationsWillBeAnnounced(GdkWindow* window) {
+#ifdef GDK_WINDOWING_X11
+    GdkScreen* screen = gdk_window_get_screen(window);
+    return GDK_IS_X11_SCREEN(screen) &&
+           gdk_x11_screen_supports_net_wm_hint(screen,
+                                               gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"));
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+}  // namespace
+
 bool WaitUntilOnScreen(wxTopLevelWindow& frame) {
-    return WaitForWindowManager([&] { return ShownWindow(frame) != nullptr; });
+    if (!WaitForWindowManager([&] { return ShownWindow(frame) != nullptr; })) return false;
+    // The decorations' widths may come a little after the window: sizes computed before
+    // would let the decorated window overhang the screen.
+    GdkWindow* window = ShownWindow(frame);
+    if (window && DecorationsWillBeAnnounced(window)) {
+        WaitForWindowManager([&] { return ExtentsOf(window).announced; },
+                             std::chrono::milliseconds(1000));
+    }
+    return true;
 }
 
 wxSize RequestClientSize(wxTopLevelWindow& frame, const wxSize& size) {

@@ -486,6 +486,30 @@ INSTANTIATE_TEST_SUITE_P(Factors, PlayerSizeTest,
                              return std::string(info.param.name);
                          });
 
+// A video larger than the screen at the chosen factor (1920x1080 at 1.0 on a 1920x1080 screen)
+// is scaled down, aspect kept, until the window, decorations and control bar included, fits.
+TEST_F(PlayerWindowTest, AVideoLargerThanTheScreenIsScaledDownToFit) {
+    std::ofstream(m_sandbox->SettingsFile()) << "[Player]\nWinSizePer=100\n";
+    auto player = StartPlayer({DemoMedia("demo-1080p.mp4")});
+    ASSERT_TRUE(WaitForTitle("telvo demo-1080p", kStartLimit)) << "title: " << TitleNow() << "\n"
+                                                               << player->ErrorOutput();
+    const ShownWindow window = *MainWindow();
+    ASSERT_LT(window.width, 1920) << Where();
+    const int pictureHeight = window.width * 9 / 16;
+    const int bar = window.height - pictureHeight;
+    EXPECT_GE(bar, 40) << Where();
+    EXPECT_LE(bar, 81) << Where();  // 80 and the rounding of the 16:9 height
+    // The whole window is on the screen: the decorations' side width stands for the bottom
+    // border's too.
+    const int border = window.x - window.frameX;
+    EXPECT_GE(window.frameX, 0) << Where();
+    EXPECT_GE(window.frameY, 0) << Where();
+    EXPECT_LE(window.x + window.width + border, 1920) << Where();
+    EXPECT_LE(window.y + window.height + border, 1080) << Where();
+    EXPECT_TRUE(PictureMoves(window.id, PixelRect{0, 0, window.width, pictureHeight - 1}))
+        << Where();
+}
+
 // Space pauses: the picture stands still with its comments, and stays when the window is
 // covered and uncovered (the toolkit keeps no old pixels: it must be painted again, not black).
 // Space again plays on.
