@@ -2,6 +2,7 @@
 // status line, pause and resume, the end of the video, the messages, and the picture size.
 #include <wx/display.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -359,7 +360,9 @@ TEST_P(PlayLargeFactorTest, APictureLargerThanTheScreenIsScaledDownToFit) {
     EXPECT_NEAR(picture.x * 9.0 / 16.0, picture.y, 1.0);
     EXPECT_EQ(m_frame->GetEngine().ScaledSize(CommentSize::Medium),
               static_cast<int>(18 * (double(picture.y) / 360)));
-    EXPECT_DOUBLE_EQ(m_frame->GetSizeFactor(), std::stod(GetParam().percent) / 100)
+    // The settings file's factor is read up to 1000 %: more can fit no screen.
+    EXPECT_DOUBLE_EQ(m_frame->GetSizeFactor(),
+                     std::min(std::stod(GetParam().percent), 1000.0) / 100)
         << "the chosen factor stays for the next video";
     ASSERT_TRUE(PumpEventsUntil([&] { return Media()->GetSize() == picture; }))
         << Media()->GetSize().x << "x" << Media()->GetSize().y;
