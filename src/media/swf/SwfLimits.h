@@ -22,3 +22,7 @@ constexpr std::size_t kSwfMaxScriptStack = 1u << 16;          // values on the s
 constexpr std::size_t kSwfMaxScriptString = 1u << 20;         // bytes in one string value
 constexpr std::size_t kSwfMaxArrayLength = 1u << 16;          // elements a script may create
 constexpr std::size_t kSwfSnapshotObjectBudget = 1u << 20;    // objects kept in all snapshots
+
+// Embedded video.
+constexpr std::size_t kSwfMaxVideoBytesPerStream = 64u << 20;  // compressed packets kept
+constexpr std::size_t kSwfVideoCacheBytes = 96u << 20;         // decoded pictures kept

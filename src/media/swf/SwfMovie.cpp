@@ -50,6 +50,8 @@ enum TagCode : std::uint16_t {
     kDoAbcOld = 72,
     kDoAbc = 82,
     kDefineSceneAndFrameLabelData = 86,
+    kDefineVideoStream = 60,
+    kVideoFrame = 61,
 };
 
 // Skips a filter list; false when a filter id is unknown (its size is then unknown too).
@@ -291,12 +293,27 @@ class MovieParser {
                 }
                 break;
             }
+            case kDefineVideoStream: {
+                std::uint16_t id = r.U16();
+                SwfVideoStream stream;
+                if (ParseDefineVideoStream(r, stream)) Define(id, std::move(stream));
+                break;
+            }
+            case kVideoFrame: {
+                // Packets join the stream's definition: a placed stream shows any of them by ratio.
+                auto it = characters.find(r.U16());
+                std::uint16_t number = r.U16();
+                if (r.Failed() || it == characters.end()) break;
+                if (auto* stream = std::get_if<SwfVideoStream>(it->second.back().character.get()))
+                    AddSwfVideoPacket(*stream, number, r.Current(), r.Remaining());
+                break;
+            }
             case kDoAbc:
             case kDoAbcOld:
                 m_movie.usesAs3 = true;
                 break;
             default:
-                break;  // sound, video and the rest: skipped by length
+                break;  // sound and the rest: skipped by length
         }
         (void)timeline;
     }

@@ -17,6 +17,7 @@
 #include "media/swf/SwfShape.h"
 #include "media/swf/SwfText.h"
 #include "media/swf/SwfTypes.h"
+#include "media/swf/SwfVideo.h"
 
 // One PlaceObject 1/2/3 or RemoveObject 1/2.
 struct SwfDisplayCommand {
@@ -63,7 +64,7 @@ struct SwfSprite {
 };
 
 using SwfCharacter = std::variant<SwfShape, SwfMorphShape, SwfBitmapSource, SwfSprite, SwfFont,
-                                  SwfText, SwfEditText, SwfButton>;
+                                  SwfText, SwfEditText, SwfButton, SwfVideoStream>;
 
 struct SwfMovie {
     std::uint8_t version = 0;

@@ -117,7 +117,8 @@ const char* DeviceFamily(const std::string& name) {
 SwfRenderer::SwfRenderer(const SwfMovie& movie)
     : m_movie(movie),
       m_bitmaps(movie, kSwfBitmapCacheBytes),
-      m_rasters(kSwfShapeRasterCacheBytes) {}
+      m_rasters(kSwfShapeRasterCacheBytes),
+      m_video(kSwfVideoCacheBytes) {}
 
 void SwfRenderer::SetQuality(SwfQuality quality) {
     if (quality == m_quality) return;
@@ -253,6 +254,8 @@ void SwfRenderer::DrawCharacter(cairo_t* cr, const SwfDisplayObject& object,
         DrawEditText(cr, *edit, mode);
     } else if (std::get_if<SwfBitmapSource>(character)) {
         DrawBitmapCharacter(cr, object.characterId, mode);
+    } else if (const auto* video = std::get_if<SwfVideoStream>(character)) {
+        DrawVideo(cr, *video, object.ratio, mode);
     }
     cairo_restore(cr);
 }
@@ -517,4 +520,52 @@ void SwfRenderer::DrawBitmapCharacter(cairo_t* cr, std::uint16_t id, const Mode&
     fill.bitmapId = id;
     fill.bitmapRepeat = false;
     FillCurrentPath(cr, fill, mode);
+}
+
+void SwfRenderer::DrawVideo(cairo_t* cr, const SwfVideoStream& stream, std::uint16_t ratio,
+                            const Mode& mode) {
+    if (stream.width == 0 || stream.height == 0) return;
+    cairo_scale(cr, 20, 20);  // the stream's size is in stage pixels
+    cairo_rectangle(cr, 0, 0, stream.width, stream.height);
+    if (mode.mask) {
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        cairo_fill(cr);
+        return;
+    }
+    cairo_surface_t* picture = m_video.Get(stream, ratio);
+    if (!picture) {
+        cairo_new_path(cr);
+        return;
+    }
+    // The decoder's picture may differ from the declared size: it is stretched over it.
+    const int width = cairo_image_surface_get_width(picture);
+    const int height = cairo_image_surface_get_height(picture);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, double(width) / stream.width, double(height) / stream.height);
+    const double corners[4][2] = {
+        {0, 0}, {double(width), 0}, {0, double(height)}, {double(width), double(height)}};
+    cairo_matrix_t toPattern = m;
+    cairo_matrix_invert(&toPattern);
+    if (!PatternFitsDevice(cr, toPattern, corners, 4)) {
+        cairo_new_path(cr);
+        return;
+    }
+    cairo_surface_t* owned = nullptr;
+    if (!mode.color.IsAlphaOnly()) picture = owned = TransformedCopy(picture, mode.color);
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(picture);
+    if (owned) cairo_surface_destroy(owned);
+    cairo_pattern_set_matrix(p, &m);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+    const bool smooth = stream.smoothing && m_quality == SwfQuality::High;
+    cairo_pattern_set_filter(p, smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+    if (mode.color.IsAlphaOnly() && mode.color.mult[3] < 1) {
+        cairo_save(cr);
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, std::clamp(mode.color.mult[3], 0.0, 1.0));
+        cairo_restore(cr);
+    } else {
+        cairo_fill(cr);
+    }
 }

@@ -15,6 +15,7 @@
 #include "media/swf/SwfMovie.h"
 #include "media/swf/SwfShapeGeometry.h"
 #include "media/swf/SwfShapeRasterCache.h"
+#include "media/swf/SwfVideoFrames.h"
 
 // Low: no antialiasing, bitmaps never smoothed. Medium: coarse antialiasing, bitmaps never
 // smoothed. High: full antialiasing, bitmaps smoothed where their fill asks for it.
@@ -49,6 +50,8 @@ class SwfRenderer {
     void DrawText(cairo_t* cr, const SwfText& text, const Mode& mode);
     void DrawEditText(cairo_t* cr, const SwfEditText& text, const Mode& mode);
     void DrawBitmapCharacter(cairo_t* cr, std::uint16_t id, const Mode& mode);
+    void DrawVideo(cairo_t* cr, const SwfVideoStream& stream, std::uint16_t ratio,
+                   const Mode& mode);
     // Sets the source for a fill; false when there is nothing to paint with.
     bool SetFillSource(cairo_t* cr, const SwfFillStyle& fill, const Mode& mode);
     void FillCurrentPath(cairo_t* cr, const SwfFillStyle& fill, const Mode& mode);
@@ -70,6 +73,7 @@ class SwfRenderer {
     const SwfMovie& m_movie;
     SwfBitmapCache m_bitmaps;
     SwfShapeRasterCache m_rasters;
+    SwfVideoFrames m_video;
     std::uint32_t m_frame = 0;
     SwfQuality m_quality = SwfQuality::High;
     double m_stageScale = 1;  // device pixels per stage twip in the current Draw
