@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -63,9 +64,13 @@ bool IsWhiteSpaceOnly(const std::string& text) {
 // needs: its text is the first text or CDATA node among its children, where a text node is the
 // character data between two other nodes or tags, dropped when it is only white space.
 struct CommentXmlReaderState {
-    explicit CommentXmlReaderState(CommentFileHandler& h) : handler(h) {}
+    CommentXmlReaderState(CommentFileHandler& h, std::int64_t most) : handler(h), maxChats(most) {}
 
     CommentFileHandler& handler;
+    XML_Parser parser = nullptr;
+    std::int64_t maxChats;
+    std::int64_t chats = 0;
+    bool tooManyChats = false;
     int depth = 0;
     bool inChat = false;
     bool textFound = false;  // the chat's first text or CDATA node is complete
@@ -108,6 +113,11 @@ struct CommentXmlReaderState {
         if (AtChatContent()) {
             EndTextNode(false);
             inChat = false;
+            if (++chats > maxChats) {
+                tooManyChats = true;
+                XML_StopParser(parser, XML_FALSE);
+                return;
+            }
             handler.OnChat(chat);
         }
         --depth;
@@ -166,13 +176,14 @@ extern "C" void OnOtherMarkup(void*, const XML_Char*, int) {}
 
 }  // namespace
 
-CommentXmlReader::CommentXmlReader(CommentFileHandler& handler)
-    : m_state(std::make_unique<CommentXmlReaderState>(handler)),
+CommentXmlReader::CommentXmlReader(CommentFileHandler& handler, CommentFileLimits limits)
+    : m_state(std::make_unique<CommentXmlReaderState>(handler, limits.maxChats)),
       m_parser(XML_ParserCreate(nullptr)) {
     if (!m_parser) {
         m_failed = true;
         return;
     }
+    m_state->parser = m_parser;
     XML_SetUserData(m_parser, m_state.get());
     XML_SetElementHandler(m_parser, OnStartElement, OnEndElement);
     XML_SetCharacterDataHandler(m_parser, OnCharacters);
@@ -214,6 +225,10 @@ char* CommentXmlReader::Buffer(int size) {
     return static_cast<char*>(XML_GetBuffer(m_parser, size));
 }
 
+bool CommentXmlReader::TooManyChats() const {
+    return m_state->tooManyChats;
+}
+
 bool CommentXmlReader::Parsed(int length, bool isFinal) {
     if (m_failed) return false;
     if (XML_ParseBuffer(m_parser, length, isFinal) != XML_STATUS_OK) m_failed = true;
@@ -251,7 +266,8 @@ ssize_t ReadFully(int fd, char* buffer, int size) {
 
 }  // namespace
 
-CommentFileResult ReadCommentFile(const std::string& path, CommentFileHandler& handler) {
+CommentFileResult ReadCommentFile(const std::string& path, CommentFileHandler& handler,
+                                  CommentFileLimits limits, const CommentFileProgress& progress) {
     // Non-blocking so that a FIFO or device named like a comment file cannot stall the open;
     // only a regular file is read.
     FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -259,19 +275,33 @@ CommentFileResult ReadCommentFile(const std::string& path, CommentFileHandler& h
     if (file.Get() < 0 || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return CommentFileResult::CannotOpen;
     }
-    CommentXmlReader reader(handler);
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > limits.maxBytes) return CommentFileResult::TooLarge;
+    CommentXmlReader reader(handler, limits);
+    std::uint64_t read = 0;
     for (;;) {
         char* buffer = reader.Buffer(kReadChunk);
         if (!buffer) return CommentFileResult::Malformed;
         const ssize_t got = ReadFully(file.Get(), buffer, kReadChunk);
         if (got < 0) return CommentFileResult::CannotOpen;
+        read += static_cast<std::uint64_t>(got);
+        // The file grew while being read (someone is writing it): what it holds now is no
+        // longer what was checked.
+        if (read > limits.maxBytes) return CommentFileResult::TooLarge;
         const bool atEnd = got < kReadChunk;
-        if (!reader.Parsed(static_cast<int>(got), atEnd)) return CommentFileResult::Malformed;
+        if (!reader.Parsed(static_cast<int>(got), atEnd)) {
+            return reader.TooManyChats() ? CommentFileResult::TooLarge
+                                         : CommentFileResult::Malformed;
+        }
+        if (progress) progress(read, std::max(read, size));
         if (atEnd) return CommentFileResult::Read;
     }
 }
 
-CommentFileResult ReadCommentXml(std::string_view bytes, CommentFileHandler& handler) {
-    CommentXmlReader reader(handler);
-    return reader.Feed(bytes, true) ? CommentFileResult::Read : CommentFileResult::Malformed;
+CommentFileResult ReadCommentXml(std::string_view bytes, CommentFileHandler& handler,
+                                 CommentFileLimits limits) {
+    if (bytes.size() > limits.maxBytes) return CommentFileResult::TooLarge;
+    CommentXmlReader reader(handler, limits);
+    if (reader.Feed(bytes, true)) return CommentFileResult::Read;
+    return reader.TooManyChats() ? CommentFileResult::TooLarge : CommentFileResult::Malformed;
 }

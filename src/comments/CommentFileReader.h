@@ -4,6 +4,7 @@
 // below those children are never read. One reader per thread; strings are UTF-8.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,7 +36,18 @@ enum class CommentFileResult {
     Read,        // well-formed to its end
     CannotOpen,  // missing, not a regular file, or a read failed
     Malformed,   // not well-formed XML, an encoding expat cannot read, or an entity bomb
+    TooLarge,    // over the size or chat bound: not read further
 };
+
+// What the player reads at most. A busy video's file has tens of thousands of chats in a few
+// megabytes; far beyond that, reading and laying out would take seconds and gigabytes.
+struct CommentFileLimits {
+    std::uint64_t maxBytes = std::uint64_t{64} << 20;
+    std::int64_t maxChats = 500'000;
+};
+
+// Told after each piece of a file has been read: bytes read so far and the file's size.
+using CommentFileProgress = std::function<void(std::uint64_t read, std::uint64_t total)>;
 
 // Parses pieces of one document in order. The encoding comes from the byte-order mark or the
 // XML declaration: UTF-8 by default; UTF-16, ISO-8859-1 and US-ASCII by expat itself; other
@@ -44,7 +56,7 @@ enum class CommentFileResult {
 // text, so text can never blow up.
 class CommentXmlReader {
   public:
-    explicit CommentXmlReader(CommentFileHandler& handler);
+    explicit CommentXmlReader(CommentFileHandler& handler, CommentFileLimits limits = {});
     ~CommentXmlReader();
     CommentXmlReader(const CommentXmlReader&) = delete;
     CommentXmlReader& operator=(const CommentXmlReader&) = delete;
@@ -56,6 +68,8 @@ class CommentXmlReader {
     // Buffer returns nullptr when no memory is left.
     char* Buffer(int size);
     bool Parsed(int length, bool isFinal);
+    // The document had more chats than the limit: parsing stopped at the first one over it.
+    bool TooManyChats() const;
 
   private:
     std::unique_ptr<CommentXmlReaderState> m_state;
@@ -63,5 +77,9 @@ class CommentXmlReader {
     bool m_failed = false;
 };
 
-CommentFileResult ReadCommentFile(const std::string& path, CommentFileHandler& handler);
-CommentFileResult ReadCommentXml(std::string_view bytes, CommentFileHandler& handler);
+// A file over limits.maxBytes is refused from its size, before a byte is read.
+CommentFileResult ReadCommentFile(const std::string& path, CommentFileHandler& handler,
+                                  CommentFileLimits limits = {},
+                                  const CommentFileProgress& progress = {});
+CommentFileResult ReadCommentXml(std::string_view bytes, CommentFileHandler& handler,
+                                 CommentFileLimits limits = {});

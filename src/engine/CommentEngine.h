@@ -15,6 +15,7 @@
 
 #include "comments/Comment.h"
 #include "comments/CommentColour.h"
+#include "comments/CommentFileReader.h"
 #include "comments/CommentList.h"
 #include "comments/NgWordList.h"
 #include "comments/VideoInfo.h"
@@ -77,10 +78,12 @@ class CommentEngine {
     // Loads the comment file beside videoPath for a width x height picture at size factor
     // scale: Prepare, then the file (the sidecar by replaced extension, else the first
     // "<base>*.xml" of the folder by name), NG filtering, layout, counters, Rewind. False with
-    // no file (no message) or an unreadable or malformed one ("XML読み込みエラー" through
-    // messages); the engine then holds no comments and zero counters.
+    // no file (no message) or an unreadable, malformed or too large one ("XML読み込みエラー"
+    // through messages, saying so when it is too large); the engine then holds no comments and
+    // zero counters. progress, when given, is told after each piece of the file is read (not
+    // during layout, when the engine is being filled).
     bool LoadComments(int width, int height, const std::string& videoPath, double scale,
-                      class MessagePresenter& messages);
+                      class MessagePresenter& messages, const CommentFileProgress& progress = {});
 
     // The drawing pass at playback time t (ms), once per painted frame: from the cursor on, in
     // list order, places each comment visible at t (start < t < end) and draws it from its

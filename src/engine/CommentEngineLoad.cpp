@@ -20,6 +20,8 @@
 namespace {
 
 constexpr char kUnreadableFileMessage[] = "XML読み込みエラー";
+constexpr char kTooLargeFileMessage[] =
+    "XML読み込みエラー: コメントファイルが大きすぎます（64 MiB、500000 件まで）";
 
 // vpos is in hundredths of a second. Kept where startMs + 3000 still fits 32 bits: a vpos
 // beyond ±21 million seconds would otherwise wrap into a comment that shows at the start.
@@ -117,17 +119,19 @@ std::size_t ExpectedChats(const std::string& path) {
 }  // namespace
 
 bool CommentEngine::LoadComments(int width, int height, const std::string& videoPath, double scale,
-                                 MessagePresenter& messages) {
+                                 MessagePresenter& messages, const CommentFileProgress& progress) {
     Prepare(width, height, scale);
     const std::string file = FindCommentFile(videoPath);
     if (file.empty()) return false;
 
     const CommentFileNgFilter ngFilter(m_ngLists);
     CommentFileLoader loader(ngFilter, m_counters, ExpectedChats(file));
-    if (ReadCommentFile(file, loader) != CommentFileResult::Read) {
+    const CommentFileResult result = ReadCommentFile(file, loader, {}, progress);
+    if (result != CommentFileResult::Read) {
         loader.Discard();
         m_counters = VideoInfo{};
-        messages.ShowMessage(kUnreadableFileMessage);
+        messages.ShowMessage(result == CommentFileResult::TooLarge ? kTooLargeFileMessage
+                                                                   : kUnreadableFileMessage);
         return false;
     }
 

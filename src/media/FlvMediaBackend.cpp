@@ -52,8 +52,9 @@ bool wxFLVMediaBackend::Load(const wxString& fileName) {
     }
     // The file system's bytes for the name, which need not be UTF-8.
     const std::string path(static_cast<const char*>(fileName.fn_str()));
+    m_lastFailure = MediaOpenFailure();
     std::shared_ptr<PlaybinPipeline> opened =
-        PlaybinPipeline::Open(path, *m_audioOutput, kPrerollLimit);
+        PlaybinPipeline::Open(path, *m_audioOutput, kPrerollLimit, &m_lastFailure);
     if (!opened) {
         return false;
     }

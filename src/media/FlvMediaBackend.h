@@ -32,6 +32,7 @@ class wxFLVMediaBackend : public MediaBackendCommonBase {
     // Opens the file and leaves it paused at 0 in state 0; false when it cannot be played or does
     // not get ready within a few seconds. Resets the draw size to 0 x 0 and the volume to 100.
     bool Load(const wxString& fileName) override;
+    MediaOpenFailure LastOpenFailure() const override { return m_lastFailure; }
 
     bool SetPosition(wxLongLong where) override;  // to the whole second below `where`; true
     wxLongLong GetPosition() override;            // the duration once the end is reached
@@ -51,6 +52,7 @@ class wxFLVMediaBackend : public MediaBackendCommonBase {
     double GetOutputGain() const;
 
   private:
+    MediaOpenFailure m_lastFailure;
     std::shared_ptr<PlaybinPipeline> CurrentPipeline() const;
     void ReleasePipeline();
 

@@ -7,6 +7,8 @@
 #include <cairo.h>
 #include <wx/mediactrl.h>
 
+#include "media/MediaOpenFailure.h"
+
 class MediaBackendCommonBase : public wxMediaBackendCommonBase {
   public:
     MediaBackendCommonBase() { m_ctrl = nullptr; }  // the library leaves it unset
@@ -31,6 +33,14 @@ class MediaBackendCommonBase : public wxMediaBackendCommonBase {
     virtual bool MouseOnPicture(PictureMouse, double /*x*/, double /*y*/) { return false; }
     // The mouse rests on something in the picture that answers a click. GUI thread only.
     virtual bool OverClickable() const { return false; }
+
+    // Why the last Load returned false (problem None after a Load that succeeded). A backend
+    // that cannot tell says NotMedia. GUI thread only.
+    virtual MediaOpenFailure LastOpenFailure() const {
+        MediaOpenFailure failure;
+        failure.problem = MediaOpenProblem::NotMedia;
+        return failure;
+    }
 
     // What every telvo backend answers alike: no URIs, no rates, no controls of its own, no
     // window to move (the panel paints the picture), nothing downloaded.

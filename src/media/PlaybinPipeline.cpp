@@ -1,6 +1,8 @@
 #include "media/PlaybinPipeline.h"
 
 #include <gst/app/gstappsink.h>
+#include <gst/pbutils/missing-plugins.h>
+#include <gst/pbutils/pbutils.h>
 
 #include <algorithm>
 #include <thread>
@@ -40,25 +42,80 @@ GstElement* CreateFrameSink() {
 
 }  // namespace
 
+namespace {
+
+// What an error GStreamer posts means for the user.
+MediaOpenProblem ProblemOf(const GError* error) {
+    if (error->domain == GST_RESOURCE_ERROR) {
+        switch (error->code) {
+            case GST_RESOURCE_ERROR_NOT_FOUND:
+                return MediaOpenProblem::Missing;
+            case GST_RESOURCE_ERROR_OPEN_READ:
+            case GST_RESOURCE_ERROR_READ:
+            case GST_RESOURCE_ERROR_NOT_AUTHORIZED:
+                return MediaOpenProblem::Unreadable;
+            default:
+                return MediaOpenProblem::Corrupt;
+        }
+    }
+    if (error->domain == GST_STREAM_ERROR) {
+        switch (error->code) {
+            case GST_STREAM_ERROR_TYPE_NOT_FOUND:
+            case GST_STREAM_ERROR_WRONG_TYPE:
+                return MediaOpenProblem::NotMedia;
+            case GST_STREAM_ERROR_CODEC_NOT_FOUND:
+                return MediaOpenProblem::Unsupported;
+            default:
+                return MediaOpenProblem::Corrupt;
+        }
+    }
+    if (error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN) {
+        return MediaOpenProblem::Unsupported;
+    }
+    return MediaOpenProblem::Corrupt;
+}
+
+}  // namespace
+
 std::unique_ptr<PlaybinPipeline> PlaybinPipeline::Open(const std::string& path, AudioOutput audio,
-                                                       std::chrono::milliseconds prerollLimit) {
+                                                       std::chrono::milliseconds prerollLimit,
+                                                       MediaOpenFailure* why) {
+    gst_pb_utils_init();  // names missing plugins; once is enough, later calls return at once
     std::unique_ptr<PlaybinPipeline> pipeline(new PlaybinPipeline());
-    if (!pipeline->Build(path, audio)) {
+    const auto failed = [&] {
+        if (why) {
+            std::lock_guard<std::mutex> lock(pipeline->m_eventLock);
+            *why = pipeline->m_failure;
+            if (why->problem == MediaOpenProblem::None) why->problem = MediaOpenProblem::NotMedia;
+        }
         return nullptr;
+    };
+    if (!pipeline->Build(path, audio)) {
+        return failed();
     }
     pipeline->ExpectPreroll();
     switch (gst_element_set_state(pipeline->m_playbin, GST_STATE_PAUSED)) {
         case GST_STATE_CHANGE_FAILURE:
-            return nullptr;
+            return failed();
         case GST_STATE_CHANGE_ASYNC:
             switch (pipeline->WaitForPreroll(prerollLimit)) {
-                case Preroll::Done:
+                case Preroll::Done: {
+                    // A stream without a decoder is skipped and the rest prerolls: a video
+                    // that would play as sound alone is refused, saying what is missing.
+                    std::unique_lock<std::mutex> lock(pipeline->m_eventLock);
+                    const bool undecodable = pipeline->m_videoDecoderMissing;
+                    lock.unlock();
+                    if (undecodable) return failed();
                     break;
+                }
                 case Preroll::Failed:
-                    return nullptr;
+                    return failed();
                 case Preroll::TimedOut:
                     // A streaming thread is stuck (a stalled read): stopping it may block until
                     // the read returns, so that waits elsewhere and the caller hears "no" now.
+                    // A cut or damaged file can leave the demuxer waiting for data that never
+                    // comes; a stalled read looks the same.
+                    if (why) why->problem = MediaOpenProblem::Corrupt;
                     std::thread([stuck = std::move(pipeline)]() mutable {
                         stuck.reset();
                     }).detach();
@@ -121,9 +178,33 @@ GstBusSyncReply PlaybinPipeline::OnBusMessage(GstBus*, GstMessage* message, gpoi
             pipeline->m_eventSignal.notify_all();
             break;
         }
+        case GST_MESSAGE_ELEMENT:
+            if (gst_is_missing_plugin_message(message)) {
+                gchar* description = gst_missing_plugin_message_get_description(message);
+                gchar* detail = gst_missing_plugin_message_get_installer_detail(message);
+                std::lock_guard<std::mutex> lock(pipeline->m_eventLock);
+                const std::string what = detail ? detail : "";
+                if (what.find("|decoder-video/") != std::string::npos) {
+                    pipeline->m_videoDecoderMissing = true;
+                }
+                if (pipeline->m_failure.problem == MediaOpenProblem::None) {
+                    pipeline->m_failure.problem = MediaOpenProblem::Unsupported;
+                    pipeline->m_failure.detail = description ? description : "";
+                    pipeline->m_failure.package = DebianPackageForMissingPlugin(what);
+                }
+                g_free(description);
+                g_free(detail);
+            }
+            break;
         case GST_MESSAGE_ERROR: {
+            GError* error = nullptr;
+            gst_message_parse_error(message, &error, nullptr);
             // Streaming has stopped for good: the position will not move again.
             std::lock_guard<std::mutex> lock(pipeline->m_eventLock);
+            if (pipeline->m_failure.problem == MediaOpenProblem::None && error) {
+                pipeline->m_failure.problem = ProblemOf(error);
+            }
+            if (error) g_error_free(error);
             pipeline->m_failed = true;
             pipeline->m_ended = true;
             pipeline->m_eventSignal.notify_all();

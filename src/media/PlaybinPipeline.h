@@ -17,15 +17,18 @@
 #include <string>
 
 #include "media/AudioOutput.h"
+#include "media/MediaOpenFailure.h"
 
 class FramePainter;
 
 class PlaybinPipeline {
   public:
     // Null when the file cannot be opened or has not prerolled within prerollLimit (a pipeline
-    // that is stuck then finishes stopping on a thread of its own).
+    // that is stuck then finishes stopping on a thread of its own); *why (may be null) then says
+    // what GStreamer reported.
     static std::unique_ptr<PlaybinPipeline> Open(const std::string& path, AudioOutput audio,
-                                                 std::chrono::milliseconds prerollLimit);
+                                                 std::chrono::milliseconds prerollLimit,
+                                                 MediaOpenFailure* why = nullptr);
     PlaybinPipeline(const PlaybinPipeline&) = delete;
     PlaybinPipeline& operator=(const PlaybinPipeline&) = delete;
     ~PlaybinPipeline();  // stops the streaming threads and frees everything
@@ -69,6 +72,8 @@ class PlaybinPipeline {
     std::condition_variable m_eventSignal;
     bool m_prerolled = false;
     bool m_failed = false;
+    MediaOpenFailure m_failure;  // the first error, or a missing plugin seen before it
+    bool m_videoDecoderMissing = false;
     std::atomic<bool> m_ended{false};
 
     mutable std::atomic<std::int64_t> m_lastPositionMs{0};

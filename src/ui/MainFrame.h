@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "app/Settings.h"
 #include "engine/CommentEngine.h"
 #include "engine/Panel.h"
+#include "media/MediaOpenFailure.h"
 #include "platform/MessagePresenter.h"
 #include "platform/TickCount.h"
 #include "ui/PictureMenu.h"
@@ -164,7 +166,11 @@ class MainFrame : public wxFrame, private PanelOwner {
     void ReleaseThreads();
     void SetStayOnTop(bool on);
     void ShowPlayButton(bool playing);
-    void ShowMessage(const char* text);
+    // The reason in the message box and the status line.
+    void ShowOpenFailure(const MediaOpenFailure& failure);
+    // While the comment file is read: the share read in the status line, repainting as it goes.
+    void ShowCommentLoadProgress(std::uint64_t read, std::uint64_t total);
+    bool IsFarLargerThanEveryScreen(const wxSize& video) const;
     void SeekToSecond(int seconds);
     void SetCommentLimit(int limit);
     void SetSizeMode(wxWindowID id);
@@ -257,6 +263,7 @@ class MainFrame : public wxFrame, private PanelOwner {
     // The comment limit that showing the comments again ("c") brings back.
     int m_limitBeforeHiding = CommentEngine::kDefaultLimit;
     std::unique_ptr<PositionFlash> m_positionFlash;
+    std::chrono::steady_clock::time_point m_lastLoadProgress;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -21,12 +21,10 @@
 #include "ui/FrameSizing.h"
 #include "ui/InterfaceTexts.h"
 #include "ui/MainFrame.h"
+#include "ui/OpenFailureText.h"
 #include "ui/RecentFiles.h"
 
 namespace {
-
-const char* const kNoSuchFile = "指定されたファイルは存在しません\n";
-const char* const kLoadFailed = "読み込みに失敗しました\n";
 
 constexpr int kKeySeekSeconds = 5;
 constexpr int kKeyVolumeStep = 5;
@@ -69,8 +67,9 @@ wxEND_EVENT_TABLE()
     // ---- Open, play, pause ----
 
     void MainFrame::OnPlay(wxCommandEvent&) {
-    if (!wxFileName::FileExists(m_path)) {
-        ShowMessage(kNoSuchFile);
+    const MediaOpenFailure fileState = CheckMediaFile(std::string(m_path.fn_str()));
+    if (fileState.problem != MediaOpenProblem::None) {
+        ShowOpenFailure(fileState);
         return;
     }
     wxString extension;
@@ -94,13 +93,21 @@ wxEND_EVENT_TABLE()
 bool MainFrame::OpenStopped(const wxString& extension, double& commentFactor) {
     ChooseMediaForExtension(extension);
     if (!m_media->Load(m_path)) {
-        ShowMessage(kLoadFailed);
+        MediaBackendCommonBase* failed = m_media->GetBackend();
+        ShowOpenFailure(failed ? failed->LastOpenFailure()
+                               : MediaOpenFailure{MediaOpenProblem::NotMedia, {}, {}, 0, 0});
         return false;
     }
     // The video's own size. The control's best size would be the same but never less than the
     // control's creation size (100 x 100), which would enlarge a small or empty video.
     MediaBackendCommonBase* backend = m_media->GetBackend();
     const wxSize video = backend ? backend->GetVideoSize() : wxSize(0, 0);
+    if (IsFarLargerThanEveryScreen(video)) {
+        m_media->Stop();
+        m_media->Load(wxString());  // lets the decoder and its frames go
+        ShowOpenFailure(MediaOpenFailure{MediaOpenProblem::TooLarge, {}, {}, video.x, video.y});
+        return false;
+    }
 
     // The frame is sized by its client area, the picture over the control bar, and measured
     // once the window manager has answered: outer sizes read back at once are stale under one
@@ -159,8 +166,11 @@ void MainFrame::UsePictureSize(const wxSize& picture, double commentFactor) {
         backend->SetDrawSize(pixels.x, pixels.y);
     }
     TranslatingMessagePresenter translated(m_messages);
-    m_engine.LoadComments(pixels.x, pixels.y, std::string(m_path.fn_str()),
-                          commentFactor * m_panel->PictureScale(), translated);
+    m_lastLoadProgress = std::chrono::steady_clock::now();
+    m_engine.LoadComments(
+        pixels.x, pixels.y, std::string(m_path.fn_str()), commentFactor * m_panel->PictureScale(),
+        translated,
+        [this](std::uint64_t read, std::uint64_t total) { ShowCommentLoadProgress(read, total); });
 }
 
 void MainFrame::ChooseMediaForExtension(const wxString& extension) {
@@ -356,8 +366,32 @@ void MainFrame::SetButtonPictures(wxBitmapButton* button, const wxString& normal
     button->SetBitmapCurrent(ButtonPicture(hover, size));
 }
 
-void MainFrame::ShowMessage(const char* text) {
-    m_messages.ShowMessage(TrUtf8(text) + m_path.utf8_string());
+void MainFrame::ShowOpenFailure(const MediaOpenFailure& failure) {
+    m_statusText->SetLabelText(wxString::FromUTF8(OpenFailureStatus(failure, TrUtf8)));
+    m_messages.ShowMessage(OpenFailureMessage(failure, m_path.utf8_string(), TrUtf8));
+}
+
+void MainFrame::ShowCommentLoadProgress(std::uint64_t read, std::uint64_t total) {
+    // A few megabytes read in a blink; only a long load shows (and repaints) at all.
+    const auto now = std::chrono::steady_clock::now();
+    if (read == 0 || now - m_lastLoadProgress < std::chrono::milliseconds(200)) return;
+    m_lastLoadProgress = now;
+    const int percent = total > 0 ? static_cast<int>(read * 100 / total) : 0;
+    m_statusText->SetLabelText(wxString::Format(Tr("コメント読み込み中 %d%%"), percent));
+    // Paint and size events only: no command can run in the middle of the load.
+    wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+}
+
+bool MainFrame::IsFarLargerThanEveryScreen(const wxSize& video) const {
+    // Four times the largest screen's area, and never less than 8K: a frame beyond that costs
+    // hundreds of megabytes per decoded picture and can only be shown shrunk.
+    std::int64_t largest = 0;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+        const wxRect area = wxDisplay(i).GetGeometry();
+        largest = std::max<std::int64_t>(largest, std::int64_t{area.width} * area.height);
+    }
+    const std::int64_t bound = std::max<std::int64_t>(4 * largest, std::int64_t{7680} * 4320);
+    return std::int64_t{video.x} * video.y > bound;
 }
 
 // ---- Seeking ----

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ostream>
@@ -351,6 +352,68 @@ TEST(CommentFileReader, WhatIsNotARegularFileCannotBeOpened) {
         // A FIFO without a writer would block a plain open: it must return at once.
         EXPECT_EQ(ReadCommentFile(path, handler), CommentFileResult::CannotOpen) << path;
     }
+}
+
+// Limits are parameters so that small files show them; the player's own are 64 MiB and
+// 500000 chats.
+TEST(CommentFileReader, FilesOverTheSizeOrChatBoundAreRefusedWithTheirOwnResult) {
+    TempFolder folder;
+    const auto chats = [](int count) {
+        std::string xml = "<packet>";
+        for (int i = 0; i < count; ++i) xml += "<chat vpos=\"1\">c</chat>";
+        return xml + "</packet>";
+    };
+    struct Case {
+        const char* what;
+        std::string xml;
+        CommentFileLimits limits;
+        CommentFileResult expected;
+        std::size_t chatsHandled;
+    } cases[] = {
+        {"exactly the chat bound", chats(3), {1000, 3}, CommentFileResult::Read, 3},
+        {"one chat over the bound", chats(4), {1000, 3}, CommentFileResult::TooLarge, 3},
+        {"far over the chat bound", chats(5000), {1u << 20, 10}, CommentFileResult::TooLarge, 10},
+        {"exactly the byte bound", chats(2), {chats(2).size(), 100}, CommentFileResult::Read, 2},
+        {"one byte over the byte bound",
+         chats(2),
+         {chats(2).size() - 1, 100},
+         CommentFileResult::TooLarge,
+         0},
+        // A malformed file within the bounds stays malformed, not too large.
+        {"malformed within the bounds",
+         "<packet><chat>",
+         {1000, 3},
+         CommentFileResult::Malformed,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteTextFile(folder.File("c.xml"), c.xml);
+        RecordingHandler fromFile;
+        EXPECT_EQ(ReadCommentFile(folder.File("c.xml"), fromFile, c.limits), c.expected);
+        EXPECT_EQ(fromFile.chats.size(), c.chatsHandled);
+        RecordingHandler fromBytes;
+        EXPECT_EQ(ReadCommentXml(c.xml, fromBytes, c.limits), c.expected);
+    }
+}
+
+TEST(CommentFileReader, ProgressFollowsTheReadUpToTheWholeFile) {
+    TempFolder folder;
+    std::string xml = "<packet>";
+    while (xml.size() < 1200 * 1024) xml += "<chat vpos=\"5\">progress</chat>\n";
+    xml += "</packet>";
+    WriteTextFile(folder.File("p.xml"), xml);
+    std::vector<std::uint64_t> seen;
+    RecordingHandler handler;
+    ASSERT_EQ(ReadCommentFile(folder.File("p.xml"), handler, {},
+                              [&](std::uint64_t read, std::uint64_t total) {
+                                  EXPECT_EQ(total, xml.size());
+                                  seen.push_back(read);
+                              }),
+              CommentFileResult::Read);
+    ASSERT_GE(seen.size(), 4u);  // 256 KiB pieces
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), xml.size());
 }
 
 }  // namespace

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <gst/gst.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <thread>
 
@@ -26,13 +30,18 @@ std::int64_t Ms(wxLongLong value) {
 struct BadFiles {
     std::string missing, empty, headerCut, text, garbage, folder;
 
-    std::vector<std::pair<const char*, std::string>> All() const {
-        return {{"missing file", missing},
-                {"empty file", empty},
-                {"MP4 cut inside its header", headerCut},
-                {"text file named .flv", text},
-                {"random bytes named .mp4", garbage},
-                {"folder named .flv", folder}};
+    struct Bad {
+        const char* what;
+        std::string path;
+        MediaOpenProblem why;
+    };
+    std::vector<Bad> All() const {
+        return {{"missing file", missing, MediaOpenProblem::Missing},
+                {"empty file", empty, MediaOpenProblem::NotMedia},
+                {"MP4 cut inside its header", headerCut, MediaOpenProblem::Corrupt},
+                {"text file named .flv", text, MediaOpenProblem::NotMedia},
+                {"random bytes named .mp4", garbage, MediaOpenProblem::NotMedia},
+                {"folder named .flv", folder, MediaOpenProblem::Unreadable}};
     }
 };
 
@@ -79,16 +88,45 @@ TEST(FlvMediaBackendBadInput, RefusesFilesItCannotPlay) {
     ASSERT_FALSE(demo.empty());
     const BadFiles files = MakeBadFiles(demo);
     wxFLVMediaBackend backend;
-    for (const auto& [what, path] : files.All()) {
+    for (const auto& [what, path, why] : files.All()) {
         SCOPED_TRACE(what);
         EXPECT_FALSE(backend.Load(path));
+        EXPECT_EQ(backend.LastOpenFailure().problem, why);
         ExpectUnloaded(backend);
         // A refused file leaves nothing behind: the next good file loads and plays.
         ASSERT_TRUE(backend.Load(demo));
+        EXPECT_EQ(backend.LastOpenFailure().problem, MediaOpenProblem::None);
         EXPECT_EQ(backend.GetVideoSize(), wxSize(640, 360));
         EXPECT_FALSE(backend.Load(path));
         ExpectUnloaded(backend);
     }
+}
+
+// No decoder for the video's codec (the installed ones are ranked out, as if the package were
+// missing): the reason names what is missing and the package that adds it.
+TEST(FlvMediaBackendBadInputDeathTest, AMissingDecoderIsNamedWithItsPackage) {
+    const std::string demo = DemoMedia("demo.mp4");
+    ASSERT_FALSE(demo.empty());
+    // Read when GStreamer starts: the death test's child is a fresh run of this program, which
+    // starts it again with the variable set.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("GST_PLUGIN_FEATURE_RANK", "avdec_h264:NONE,openh264dec:NONE", 1);
+    EXPECT_EXIT(
+        {
+            gst_init(nullptr, nullptr);
+            wxFLVMediaBackend backend;
+            const bool loaded = backend.Load(demo);
+            const MediaOpenFailure why = backend.LastOpenFailure();
+            std::fprintf(stderr, "problem=%d detail=%s package=%s\n", static_cast<int>(why.problem),
+                         why.detail.c_str(), why.package.c_str());
+            _exit(!loaded && why.problem == MediaOpenProblem::Unsupported &&
+                          why.detail.find("H.264") != std::string::npos &&
+                          why.package == "gstreamer1.0-libav"
+                      ? 0
+                      : 1);
+        },
+        ::testing::ExitedWithCode(0), "package=gstreamer1.0-libav");
+    unsetenv("GST_PLUGIN_FEATURE_RANK");
 }
 
 TEST(FlvMediaBackendBadInput, PlaysAudioWithoutVideoAt400x300) {
@@ -183,8 +221,8 @@ TEST(FlvMediaBackendBadInput, RepeatedLoadsLeakNoThreadsOrFiles) {
     // way out.
     std::vector<std::pair<const char*, std::string>> bad;
     for (const auto& file : files.All()) {
-        if (file.second != files.headerCut) {
-            bad.push_back(file);
+        if (file.path != files.headerCut) {
+            bad.emplace_back(file.what, file.path);
         }
     }
     wxFLVMediaBackend backend;

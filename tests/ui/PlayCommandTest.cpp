@@ -1,5 +1,6 @@
 // The play command on the real window with the demo media: opening, the playback threads and the
 // status line, pause and resume, the end of the video, the messages, and the picture size.
+#include <sys/stat.h>
 #include <wx/display.h>
 
 #include <algorithm>
@@ -186,13 +187,18 @@ TEST_P(PlayMessageTest, TellsWhyAFileDoesNotPlayAndChangesNothingElse) {
     const MessageCase& c = GetParam();
     OpenWindow();
     TempFolder videos;
-    std::string path = c.file ? videos.File(c.file) : std::string();
+    std::string path = !c.file ? std::string() : c.file[0] == '/' ? c.file : videos.File(c.file);
     if (c.contents) WriteTextFile(path, *c.contents);
     if (c.file && std::string(c.file) == "folder.mp4") std::filesystem::create_directory(path);
+    if (c.file && std::string(c.file) == "fifo.mp4") {
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    }
     m_frame->SetVideoPath(wxString::FromUTF8(path));
     Play();
     ASSERT_EQ(m_messages.Messages().size(), 1u);
     EXPECT_EQ(m_messages.Messages()[0], std::string(c.message) + "\n" + path);
+    // The status line says it too, without the path.
+    EXPECT_EQ(StatusText(), c.message);
     EXPECT_EQ(State(), wxMEDIASTATE_STOPPED);
     EXPECT_FALSE(m_frame->ThreadsRunning());
     EXPECT_FALSE(Seek()->IsEnabled());
@@ -206,10 +212,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MessageCase{"missing", "absent.mp4", nullptr, "指定されたファイルは存在しません"},
         MessageCase{"empty_path", nullptr, nullptr, "指定されたファイルは存在しません"},
-        MessageCase{"folder", "folder.mp4", nullptr, "指定されたファイルは存在しません"},
-        MessageCase{"not_a_video", "bad.mp4", &kNotAVideo, "読み込みに失敗しました"},
-        MessageCase{"empty_video", "empty.flv", &kNothing, "読み込みに失敗しました"},
-        MessageCase{"broken_movie", "broken.swf", &kBrokenMovie, "読み込みに失敗しました"}),
+        MessageCase{"folder", "folder.mp4", nullptr,
+                    "再生できるファイルではありません（フォルダや特殊なファイルです）"},
+        MessageCase{"fifo", "fifo.mp4", nullptr,
+                    "再生できるファイルではありません（フォルダや特殊なファイルです）"},
+        MessageCase{"device", "/dev/zero", nullptr,
+                    "再生できるファイルではありません（フォルダや特殊なファイルです）"},
+        MessageCase{"not_a_video", "bad.mp4", &kNotAVideo,
+                    "読み込みに失敗しました: 動画ファイルではありません"},
+        MessageCase{"empty_video", "empty.flv", &kNothing,
+                    "読み込みに失敗しました: 動画ファイルではありません"},
+        MessageCase{"broken_movie", "broken.swf", &kBrokenMovie,
+                    "読み込みに失敗しました: 動画ファイルではありません"}),
     [](const ::testing::TestParamInfo<MessageCase>& info) { return info.param.name; });
 
 struct ExtensionCase {
@@ -266,7 +280,7 @@ TEST_P(PlayExtensionTest, ChoosesTheControlByTheLowerCasedExtension) {
         EXPECT_EQ(State(), wxMEDIASTATE_STOPPED);
         EXPECT_FALSE(m_frame->ThreadsRunning());
         ASSERT_EQ(m_messages.Messages().size(), messagesBefore + 1);
-        EXPECT_EQ(m_messages.Messages().back().rfind("読み込みに失敗しました\n", 0), 0u);
+        EXPECT_EQ(m_messages.Messages().back().rfind("読み込みに失敗しました", 0), 0u);
     }
 }
 
