@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +56,15 @@ bool WindowManagerIsRunning(Display* display) {
     return found;
 }
 
+// In a forked child: the server (or window manager) goes when the test program goes, even when
+// it ends without running destructors (a death test's child calls _exit, a crash, a kill). Left
+// behind, it would also hold open every descriptor it inherited, such as a death test's pipe,
+// and the waiting parent would hang.
+void EndWithParent(pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(1);
+}
+
 }  // namespace
 
 std::string PrivateXServer::StartOnce() {
@@ -70,8 +80,10 @@ std::string PrivateXServer::StartOnce() {
         close(readyPipe[1]);
         return std::string();
     }
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        EndWithParent(parent);
         close(readyPipe[0]);
         close(errorPipe[0]);
         const int devnull = open("/dev/null", O_RDWR);
@@ -116,8 +128,10 @@ bool PrivateXServer::StartWindowManager(const std::string& display, const std::s
         m_problem = "cannot open the new display " + display;
         return false;
     }
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        EndWithParent(parent);
         const int devnull = open("/dev/null", O_RDWR);
         if (devnull >= 0) {
             dup2(devnull, STDIN_FILENO);
