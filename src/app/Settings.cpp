@@ -181,7 +181,12 @@ bool Settings::Save() {
     }
     std::string bytes;
     if (!SavedText(&bytes)) return false;
-    return ReplaceFileContents(m_path, bytes);
+    if (ReplaceFileContents(m_path, bytes)) return true;
+    // The old file is still whole; only this run's changes are lost.
+    SayOnStderr(m_path,
+                "could not be written (folder read-only or disk full?); settings of "
+                "this run not saved, the file is unchanged");
+    return false;
 }
 
 bool Settings::SavedText(std::string* bytes) {

@@ -3,6 +3,7 @@
 #include <gst/gst.h>
 #include <wx/log.h>
 
+#include <csignal>
 #include <cstdio>
 #include <utility>
 
@@ -22,6 +23,17 @@ void SayOnStderr(const std::string& text) {
 // A name as the file system's bytes, the way the backends open it again (fn_str).
 wxString FileSystemName(const std::string& bytes) {
     return wxString(bytes.c_str(), *wxConvFileName);
+}
+
+// SIGTERM and SIGINT (Ctrl+C in the terminal that started us) close the window as its close
+// box does, so the settings are saved. The library runs this on the GUI thread, from its loop.
+void CloseOnSignal(int) {
+    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    if (top && !top->IsBeingDeleted()) {
+        top->Close(true);
+    } else if (wxTheApp) {
+        wxTheApp->ExitMainLoop();
+    }
 }
 
 }  // namespace
@@ -59,6 +71,8 @@ bool Shell::OnInit() {
         SayOnStderr(m_start.why + "; later starts will open windows of their own");
     }
     gst_init(nullptr, nullptr);
+    SetSignalHandler(SIGTERM, CloseOnSignal);
+    SetSignalHandler(SIGINT, CloseOnSignal);
     SetUpInterfaceLanguage();
 
     auto* frame = new MainFrame("telvo");

@@ -9,8 +9,8 @@ using TranslateText = std::string (*)(const char* text);
 
 #include "media/MediaOpenFailure.h"
 
-// translate null: the originals. Several lines for the message box: what went wrong, what can be done when we know (the
-// package to install), then the path, its middle elided when it is long.
+// translate null: the originals. Several lines for the message box: what went wrong, what can be
+// done when we know (the package to install), then the path, its middle elided when it is long.
 std::string OpenFailureMessage(const MediaOpenFailure& failure, const std::string& utf8Path,
                                TranslateText translate = nullptr);
 

@@ -3,6 +3,7 @@
 // window. Each test has its own copy of the program, settings, HOME and handoff socket, and
 // kills its players at the end.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
@@ -590,3 +591,51 @@ TEST_F(PlayerWindowTest, FullScreenCoversTheScreenPlaysAndComesBack) {
 }
 
 }  // namespace
+
+// Users close the player from its terminal: SIGTERM (kill) and SIGINT (Ctrl+C) close the window
+// as its close box does, so this run's settings are saved and the exit is clean.
+TEST_F(PlayerTest, TerminalSignalsSaveTheSettingsAndExitCleanly) {
+    const std::string video = DemoMedia("demo.mp4");
+    ASSERT_FALSE(video.empty());
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        std::ofstream(m_sandbox->SettingsFile()) << "[Player]\nVolume=55000\n";
+        auto player = StartPlayer({video});
+        ASSERT_TRUE(WaitForTitle("telvo demo", kStartLimit)) << "title: " << TitleNow();
+        ASSERT_EQ(kill(player->Pid(), signal), 0);
+        int status = -1;
+        ASSERT_TRUE(player->WaitForExit(5s, &status)) << "the player did not end within 5 s";
+        EXPECT_EQ(status, 0) << player->ErrorOutput();
+        std::map<std::string, std::string> keys = PlayerKeys(m_sandbox->SettingsFile());
+        EXPECT_EQ(keys["Volume"], "55000");
+        // Written by this run's save: the file held no position before.
+        EXPECT_FALSE(keys["telvo-x"].empty());
+        EXPECT_NE(access(m_sandbox->HandoffSocket().c_str(), F_OK), 0);
+    }
+}
+
+// The file being played is cut short or deleted under the player: playback ends or goes on,
+// but the player neither crashes nor hangs, and still opens and closes on request.
+TEST_F(PlayerTest, AVideoCutOrDeletedWhilePlayingNeitherCrashesNorHangsThePlayer) {
+    const std::string demo = DemoMedia("demo.mp4");
+    ASSERT_FALSE(demo.empty());
+    const std::string copy = m_sandbox->FilesFolder() + "/fading.mp4";
+    for (const bool truncate : {true, false}) {
+        SCOPED_TRACE(truncate ? "truncated" : "deleted");
+        std::filesystem::copy_file(demo, copy, std::filesystem::copy_options::overwrite_existing);
+        auto player = StartPlayer({copy});
+        ASSERT_TRUE(WaitForTitle("telvo fading", kStartLimit)) << "title: " << TitleNow();
+        if (truncate) {
+            ASSERT_EQ(::truncate(copy.c_str(), 4096), 0);
+        } else {
+            ASSERT_EQ(unlink(copy.c_str()), 0);
+        }
+        // Long enough for the demuxer to run into the missing data.
+        std::this_thread::sleep_for(3s);
+        ASSERT_TRUE(player->IsRunning()) << player->ErrorOutput();
+        // A later start's file still opens, and the window still closes cleanly.
+        EXPECT_EQ(RunLaterStart({demo}), 0);
+        EXPECT_TRUE(WaitForTitle("telvo demo", 10s)) << "title: " << TitleNow();
+        CloseAndExpectCleanExit(*player);
+    }
+}
