@@ -43,6 +43,28 @@ bool StartsWith(const std::string& text, const std::string& start) {
     return text.compare(0, start.size(), start) == 0;
 }
 
+// Where the process has got to in each of its open descriptors on `path` (followed after the
+// file is deleted too): "fd:offset" pairs, empty when it has the file open nowhere.
+std::string ReadPositions(pid_t pid, const std::string& path) {
+    namespace fs = std::filesystem;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::string positions;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(proc + "/fd", error)) {
+        std::error_code linkError;
+        const std::string target = fs::read_symlink(entry.path(), linkError).string();
+        if (linkError || (target != path && target != path + " (deleted)")) continue;
+        std::ifstream info(proc + "/fdinfo/" + entry.path().filename().string());
+        std::string line;
+        while (std::getline(info, line)) {
+            if (StartsWith(line, "pos:")) {
+                positions += entry.path().filename().string() + ":" + line.substr(4) + " ";
+            }
+        }
+    }
+    return positions;
+}
+
 // The group "Player" of an ini file, key by key.
 std::map<std::string, std::string> PlayerKeys(const std::string& path) {
     std::map<std::string, std::string> keys;
@@ -630,8 +652,12 @@ TEST_F(PlayerTest, AVideoCutOrDeletedWhilePlayingNeitherCrashesNorHangsThePlayer
         } else {
             ASSERT_EQ(unlink(copy.c_str()), 0);
         }
-        // Long enough for the demuxer to run into the missing data.
-        std::this_thread::sleep_for(3s);
+        // The player reads on (or lets the file go) after the cut: only then has it met the
+        // missing data.
+        const std::string atCut = ReadPositions(player->Pid(), copy);
+        ASSERT_FALSE(atCut.empty()) << "the player does not hold the video open";
+        EXPECT_TRUE(WaitUntil([&] { return ReadPositions(player->Pid(), copy) != atCut; }, 10s))
+            << "the player never read the file after it was cut: " << atCut;
         ASSERT_TRUE(player->IsRunning()) << player->ErrorOutput();
         // A later start's file still opens, and the window still closes cleanly.
         EXPECT_EQ(RunLaterStart({demo}), 0);
