@@ -10,9 +10,20 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxSWFMediaBackend, wxMediaBackend);
 
-wxSWFMediaBackend::wxSWFMediaBackend() : m_player(m_steadyClock) {}
+wxSWFMediaBackend::wxSWFMediaBackend() : m_player(m_steadyClock) {
+    UseAudioOutput();
+}
 
-wxSWFMediaBackend::wxSWFMediaBackend(const TickSource& clock) : m_player(clock) {}
+wxSWFMediaBackend::wxSWFMediaBackend(const TickSource& clock) : m_player(clock) {
+    UseAudioOutput();
+}
+
+void wxSWFMediaBackend::UseAudioOutput() {
+    m_player.SetAudioSinkFactory([this]() {
+        if (!m_audioOutput) m_audioOutput = ChooseAudioOutput();
+        return CreateAudioSink(*m_audioOutput);
+    });
+}
 
 bool wxSWFMediaBackend::CreateControl(wxControl* ctrl, wxWindow* parent, wxWindowID id,
                                       const wxPoint& pos, const wxSize& size, long style,

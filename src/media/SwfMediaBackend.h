@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
+#include "media/AudioOutput.h"
 #include "media/MediaBackendCommonBase.h"
 #include "media/swf/SwfPlayer.h"
 #include "platform/TickCount.h"
@@ -58,6 +60,9 @@ class wxSWFMediaBackend : public MediaBackendCommonBase {
 
     SteadyTickSource m_steadyClock;
     SwfPlayer m_player;
+    // The movie's sound goes where FLV/MP4 sound goes; probed when a movie first plays sound.
+    std::optional<AudioOutput> m_audioOutput;
+    void UseAudioOutput();
     int m_drawWidth = 0;
     int m_drawHeight = 0;
     std::atomic<int> m_frameRate88{0};  // frames per second in 8.8 fixed point

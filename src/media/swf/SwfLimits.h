@@ -26,3 +26,6 @@ constexpr std::size_t kSwfSnapshotObjectBudget = 1u << 20;    // objects kept in
 // Embedded video.
 constexpr std::size_t kSwfMaxVideoBytesPerStream = 64u << 20;  // compressed packets kept
 constexpr std::size_t kSwfVideoCacheBytes = 96u << 20;         // decoded pictures kept
+
+// Sound.
+constexpr std::size_t kSwfMaxSoundBytes = 64u << 20;  // compressed stream sound kept

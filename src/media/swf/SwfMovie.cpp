@@ -52,6 +52,9 @@ enum TagCode : std::uint16_t {
     kDefineSceneAndFrameLabelData = 86,
     kDefineVideoStream = 60,
     kVideoFrame = 61,
+    kSoundStreamHead = 18,
+    kSoundStreamBlock = 19,
+    kSoundStreamHead2 = 45,
 };
 
 // Skips a filter list; false when a filter id is unknown (its size is then unknown too).
@@ -308,14 +311,22 @@ class MovieParser {
                     AddSwfVideoPacket(*stream, number, r.Current(), r.Remaining());
                 break;
             }
+            case kSoundStreamHead:
+            case kSoundStreamHead2:
+                if (&timeline == &m_movie.timeline && !m_movie.streamSound.present)
+                    ParseSoundStreamHead(r, m_movie.streamSound);
+                break;
+            case kSoundStreamBlock:
+                if (&timeline == &m_movie.timeline)
+                    AddSoundStreamBlock(m_movie.streamSound, m_mainFrame, r);
+                break;
             case kDoAbc:
             case kDoAbcOld:
                 m_movie.usesAs3 = true;
                 break;
             default:
-                break;  // sound and the rest: skipped by length
+                break;  // event sounds and the rest: skipped by length
         }
-        (void)timeline;
     }
 
     void ParseDisplayCommand(std::uint16_t code, SwfReader& r, SwfFrame& frame) {

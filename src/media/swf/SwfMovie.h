@@ -15,6 +15,7 @@
 #include "media/swf/SwfBitmap.h"
 #include "media/swf/SwfButton.h"
 #include "media/swf/SwfShape.h"
+#include "media/swf/SwfSound.h"
 #include "media/swf/SwfText.h"
 #include "media/swf/SwfTypes.h"
 #include "media/swf/SwfVideo.h"
@@ -85,6 +86,7 @@ struct SwfMovie {
     std::vector<SwfScene> scenes;                  // empty: one scene
     bool hasScripts = false;                       // any frame, clip event or button actions
     bool usesAs3 = false;                          // DoABC seen: its scripts are not run
+    SwfStreamSound streamSound;                    // the main timeline's; clips' are not kept
 
     // The definition of `id` in force on main-timeline frame `frame`; null when none.
     const SwfCharacter* Find(std::uint16_t id, std::uint32_t frame = UINT32_MAX) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "media/VolumeCurve.h"
 #include "media/swf/SwfContainer.h"
 #include "media/swf/SwfInterpreter.h"
 
@@ -83,6 +84,10 @@ SwfParseStatus SwfPlayer::LoadBytes(const std::uint8_t* data, std::size_t size) 
     if (m_movie->hasScripts) m_interpreter = std::make_unique<SwfInterpreter>(*m_stage);
     m_renderer = std::make_unique<SwfRenderer>(*m_movie);
     m_renderer->SetQuality(m_quality);
+    if (m_movie->streamSound.present) {
+        m_sound = std::make_unique<SwfSoundOutput>(m_movie->streamSound, m_sinkFactory);
+        m_sound->SetGain(VolumePercentToGain(m_volume.load()));
+    }
     m_frameRate88 = m_movie->frameRate88;
     m_totalFrames = m_movie->timeline.frameCount;
     m_linear = !m_movie->hasScripts && !m_loop;
@@ -100,6 +105,7 @@ void SwfPlayer::Unload() {
     m_frameRate88 = 0;
     m_publishedFrame = 0;
     m_overButton = false;
+    m_sound.reset();
     m_renderer.reset();
     m_interpreter.reset();
     m_stage.reset();
@@ -126,12 +132,14 @@ void SwfPlayer::Play() {
     if (m_state.load() >> 63) return;
     m_runStartTick = m_stage->Ticks();
     m_state = Pack(true, m_stage->Frame(), m_clock.Now());
+    if (m_sound) m_sound->Start(m_stage->Frame());
 }
 
 void SwfPlayer::StopPlay() {
     if (!m_movie) return;
     Update();
     m_state = Pack(false, m_stage->Frame(), 0);
+    if (m_sound) m_sound->Stop();
 }
 
 void SwfPlayer::GotoFrame(std::uint32_t frame) {
@@ -140,6 +148,7 @@ void SwfPlayer::GotoFrame(std::uint32_t frame) {
     frame = std::min(frame, total ? total - 1 : 0);
     m_stage->Seek(frame);
     m_state = Pack(false, m_stage->Frame(), 0);
+    if (m_sound) m_sound->Stop();
     Publish();
 }
 
@@ -182,6 +191,7 @@ bool SwfPlayer::IsPlaying() const {
 
 void SwfPlayer::SetVolume(double percent) {
     m_volume = std::clamp(percent, 0.0, 100.0);
+    if (m_sound) m_sound->SetGain(VolumePercentToGain(m_volume.load()));
 }
 
 void SwfPlayer::ToStage(double x, double y, int width, int height, double& sx, double& sy) const {

@@ -24,6 +24,7 @@
 
 #include "media/swf/SwfMovie.h"
 #include "media/swf/SwfRenderer.h"
+#include "media/swf/SwfSoundOutput.h"
 #include "media/swf/SwfStage.h"
 #include "platform/TickCount.h"
 
@@ -64,7 +65,12 @@ class SwfPlayer {
     // Playing never ends by itself (see above): the movie stays alive on its last frame.
     bool Endless() const { return m_endless; }
 
-    // Output volume 0..100 % of full; kept for the movie's sound.
+    // Where the movie's sound goes, for movies loaded afterwards; unset: see SwfAudioSinkFactory.
+    void SetAudioSinkFactory(SwfAudioSinkFactory factory) { m_sinkFactory = std::move(factory); }
+    // The stream sound is playing (from the frame playing started on, to its end).
+    bool SoundPlaying() const { return m_sound && m_sound->Playing(); }
+
+    // Output volume 0..100 % of full, on the same curve as the other backends.
     void SetVolume(double percent);
     double Volume() const { return m_volume.load(); }
 
@@ -99,7 +105,9 @@ class SwfPlayer {
     std::unique_ptr<SwfStage> m_stage;
     std::unique_ptr<SwfInterpreter> m_interpreter;
     std::unique_ptr<SwfRenderer> m_renderer;
-    std::uint64_t m_runStartTick = 0;  // stage tick when the clock last started
+    SwfAudioSinkFactory m_sinkFactory;
+    std::unique_ptr<SwfSoundOutput> m_sound;  // movies with a stream sound
+    std::uint64_t m_runStartTick = 0;         // stage tick when the clock last started
     bool m_loop = false;
     bool m_linear = false;   // the main frame follows the clock alone (no scripts, no loop)
     bool m_endless = false;  // never ends by itself (see above)
