@@ -90,7 +90,8 @@ SwfParseStatus SwfPlayer::LoadBytes(const std::uint8_t* data, std::size_t size) 
     }
     m_frameRate88 = m_movie->frameRate88;
     m_totalFrames = m_movie->timeline.frameCount;
-    m_linear = !m_movie->hasScripts && !m_loop;
+    // With a stream sound the sound's clock paces the frames, so the frame is the stage's.
+    m_linear = !m_movie->hasScripts && !m_loop && !m_movie->streamSound.present;
     m_endless = m_loop || m_movie->hasScripts || HasButton(*m_movie) || HasClipWithFrames(*m_movie);
     m_stage->Reset();
     m_runStartTick = 0;
@@ -116,7 +117,7 @@ void SwfPlayer::SetLoop(bool loop) {
     m_loop = loop;
     if (!m_movie) return;
     m_stage->SetLoop(loop);
-    m_linear = !m_movie->hasScripts && !loop;
+    m_linear = !m_movie->hasScripts && !loop && !m_movie->streamSound.present;
     m_endless = m_endless || loop;
 }
 
@@ -132,7 +133,10 @@ void SwfPlayer::Play() {
     if (m_state.load() >> 63) return;
     m_runStartTick = m_stage->Ticks();
     m_state = Pack(true, m_stage->Frame(), m_clock.Now());
-    if (m_sound) m_sound->Start(m_stage->Frame());
+    m_runStartFrame = m_stage->Frame();
+    std::uint32_t soundFrame = 0;
+    m_soundClock = m_sound && m_sound->Start(m_stage->Frame(), &soundFrame);
+    m_soundStartTick = m_runStartTick + (soundFrame - m_runStartFrame);
 }
 
 void SwfPlayer::StopPlay() {
@@ -140,6 +144,7 @@ void SwfPlayer::StopPlay() {
     Update();
     m_state = Pack(false, m_stage->Frame(), 0);
     if (m_sound) m_sound->Stop();
+    m_soundClock = false;
 }
 
 void SwfPlayer::GotoFrame(std::uint32_t frame) {
@@ -149,16 +154,49 @@ void SwfPlayer::GotoFrame(std::uint32_t frame) {
     m_stage->Seek(frame);
     m_state = Pack(false, m_stage->Frame(), 0);
     if (m_sound) m_sound->Stop();
+    m_soundClock = false;
     Publish();
+}
+
+bool SwfPlayer::SoundDueTicks(std::uint64_t& due) {
+    double seconds = 0;
+    if (!m_soundClock || !m_sound->Position(seconds)) return false;
+    due = m_soundStartTick + static_cast<std::uint64_t>(seconds * m_frameRate88.load() / 256.0);
+    return true;
 }
 
 void SwfPlayer::Update() {
     if (!m_movie) return;
     std::uint64_t state = m_state.load();
     if (!(state >> 63)) return;
+    std::uint64_t due = 0;
+    if (SoundDueTicks(due)) {
+        // The sound leads: frames that drawing could not keep up with are skipped, never the
+        // sound stretched. The wall clock takes over from here when the sound ends.
+        due = std::max<std::uint64_t>(due, m_stage->Ticks());
+        while (m_stage->Ticks() < due) m_stage->Tick();
+        m_runStartTick = m_stage->Ticks();
+        m_state = Pack(true, m_stage->Frame(), m_clock.Now());
+        Publish();
+        return;
+    }
     std::uint32_t elapsedMs = m_clock.Now() - static_cast<std::uint32_t>(state);
-    std::uint64_t due =
-        m_runStartTick + static_cast<std::uint64_t>(elapsedMs) * m_frameRate88.load() / 256000;
+    due = m_runStartTick + static_cast<std::uint64_t>(elapsedMs) * m_frameRate88.load() / 256000;
+    if (!m_linear && !m_endless) {
+        // A timeline alone (the sound decides the pace): once on its last frame for a frame's
+        // time, playing ends as it does for the clock alone.
+        std::uint32_t total = m_totalFrames.load();
+        std::uint64_t last = total ? total - 1 : 0;
+        std::uint64_t frame = m_stage->Frame() + (due - std::min(due, m_stage->Ticks()));
+        if (frame > last) {
+            while (m_stage->Frame() < last && m_stage->Ticks() < due) m_stage->Tick();
+            m_state = Pack(false, m_stage->Frame(), 0);
+            if (m_sound) m_sound->Stop();
+            m_soundClock = false;
+            Publish();
+            return;
+        }
+    }
     if (due > m_stage->Ticks() + kMaxCatchUpTicks) {
         // Far behind: take up the run from here.
         m_runStartTick = m_stage->Ticks();

@@ -107,7 +107,12 @@ class SwfPlayer {
     std::unique_ptr<SwfRenderer> m_renderer;
     SwfAudioSinkFactory m_sinkFactory;
     std::unique_ptr<SwfSoundOutput> m_sound;  // movies with a stream sound
-    std::uint64_t m_runStartTick = 0;         // stage tick when the clock last started
+    bool m_soundClock = false;                // the sound's position paces the ticks
+    std::uint64_t m_soundStartTick = 0;       // the tick sound time 0 belongs to
+    std::uint32_t m_runStartFrame = 0;        // main frame when the clock last started
+    // Ticks due by the sound's clock; false when it does not run (not begun, ended, none).
+    bool SoundDueTicks(std::uint64_t& due);
+    std::uint64_t m_runStartTick = 0;  // stage tick when the clock last started
     bool m_loop = false;
     bool m_linear = false;   // the main frame follows the clock alone (no scripts, no loop)
     bool m_endless = false;  // never ends by itself (see above)

@@ -62,10 +62,30 @@ void SwfSoundOutput::SetGain(double gain) {
     if (m_volume) g_object_set(m_volume, "volume", m_gain, nullptr);
 }
 
-bool SwfSoundOutput::Start(std::uint32_t frame) {
+bool SwfSoundOutput::Position(double& seconds) {
+    if (!m_pipeline || m_ended) return false;
+    GstBus* bus = gst_element_get_bus(m_pipeline);
+    GstMessage* message =
+        gst_bus_pop_filtered(bus, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    gst_object_unref(bus);
+    if (message) {
+        gst_message_unref(message);
+        m_ended = true;
+        return false;
+    }
+    gint64 position = 0;
+    if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position) || position < 0)
+        return false;
+    seconds = double(position) / GST_SECOND;
+    return true;
+}
+
+bool SwfSoundOutput::Start(std::uint32_t frame, std::uint32_t* firstFrame) {
     Stop();
+    m_ended = false;
     auto first = m_sound.blocks.lower_bound(frame);
     if (first == m_sound.blocks.end()) return false;
+    if (firstFrame) *firstFrame = first->first;
     if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr)) return false;
 
     GstCaps* caps = nullptr;

@@ -23,8 +23,12 @@ class SwfSoundOutput {
     SwfSoundOutput& operator=(const SwfSoundOutput&) = delete;
 
     // Plays from the block of main-timeline frame `frame` (the next one with a block) to the end.
-    // False when nothing plays: no block from there, or no decoder or sink.
-    bool Start(std::uint32_t frame);
+    // False when nothing plays: no block from there, or no decoder or sink. `firstFrame` gets the
+    // frame whose block plays first: sound time 0.
+    bool Start(std::uint32_t frame, std::uint32_t* firstFrame = nullptr);
+    // Seconds of sound played since Start, from the pipeline's clock; false before the sound has
+    // begun and after it has ended.
+    bool Position(double& seconds);
     void Stop();
     bool Playing() const { return m_pipeline != nullptr; }
     // Linear gain 0..1.
@@ -36,4 +40,5 @@ class SwfSoundOutput {
     GstElement* m_pipeline = nullptr;
     GstElement* m_volume = nullptr;
     double m_gain = 1;
+    bool m_ended = false;
 };

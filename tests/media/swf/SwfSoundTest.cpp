@@ -27,6 +27,11 @@ struct Heard {
     double peak = 0;  // of full scale
     bool ended = false;
 
+    bool WaitFor(double wanted) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20),
+                                [&] { return seconds >= wanted || ended; });
+    }
     bool WaitForEnd() {
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, std::chrono::seconds(20), [this] { return ended; });
@@ -65,15 +70,16 @@ GstPadProbeReturn Listen(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
         heard->peak = std::max(heard->peak, std::fabs(v));
     }
     heard->seconds += double(samples) / channels / rate;
+    heard->changed.notify_all();
     gst_buffer_unmap(buffer, &map);
     return GST_PAD_PROBE_OK;
 }
 
-// A sink that takes the sound as fast as it comes (no real-time wait) and tells `heard`.
-SwfAudioSinkFactory CountingSink(Heard& heard) {
-    return [&heard]() {
+// A sink that tells `heard`: as fast as the sound comes, or in real time as a device plays it.
+SwfAudioSinkFactory CountingSink(Heard& heard, bool realTime = false) {
+    return [&heard, realTime]() {
         GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-        g_object_set(sink, "sync", FALSE, nullptr);
+        g_object_set(sink, "sync", realTime ? TRUE : FALSE, nullptr);
         GstPad* pad = gst_element_get_static_pad(sink, "sink");
         gst_pad_add_probe(pad,
                           static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
@@ -148,6 +154,29 @@ TEST_F(SoundMovie, VolumeFollowsTheCubicCurve) {
     }
     EXPECT_NEAR(peaks[0], 0.5, 0.05) << "the source's level at full volume";
     EXPECT_NEAR(peaks[1] / peaks[0], 0.125, 0.01) << "half volume is an eighth of the gain";
+}
+
+TEST_F(SoundMovie, FramesFollowTheSoundClock) {
+    ASSERT_TRUE(made) << "ffmpeg could not make the test movie (is ffmpeg installed?)";
+    Heard heard;
+    ManualTickSource clock;  // never advanced: only the sound can move the picture
+    SwfPlayer player(clock);
+    player.SetAudioSinkFactory(CountingSink(heard, true));
+    ASSERT_EQ(player.LoadFile((dir / "sound.swf").string()), SwfParseStatus::Ok);
+    player.GotoFrame(3);
+    player.Play();
+    for (double wanted : {0.5, 1.2}) {
+        ASSERT_TRUE(heard.WaitFor(wanted));
+        player.Update();
+        // The sink sees a buffer up to one buffer ahead of playing it: a frame or two of slack.
+        const double frame = 3 + wanted * 15;
+        EXPECT_NEAR(player.CurrentFrame(), frame, 2.5) << "after " << wanted << " s of sound";
+        EXPECT_TRUE(player.IsPlaying());
+    }
+    ASSERT_TRUE(heard.WaitForEnd());
+    // Past the sound the wall clock (stopped here) holds the picture where the sound left it.
+    player.Update();
+    EXPECT_GE(player.CurrentFrame(), 27u);
 }
 
 }  // namespace
