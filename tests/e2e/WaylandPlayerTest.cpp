@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "E2ePicture.h"
@@ -87,10 +90,12 @@ class WaylandPlayerTest : public ::testing::Test {
     std::string m_shots;
 };
 
-// The window comes up with the video playing and the comments moving right to left.
-TEST_F(WaylandPlayerTest, PlaysTheVideoWithMovingComments) {
+// The window comes up with the video playing and the comments moving right to left. Closed, it
+// keeps the window position saved under X11: Wayland tells a program no position.
+TEST_F(WaylandPlayerTest, PlaysTheVideoWithMovingCommentsAndKeepsTheSavedPosition) {
     const std::string video = DemoMedia("demo.mp4");
     ASSERT_FALSE(video.empty());
+    std::ofstream(m_sandbox->SettingsFile()) << "[Player]\ntelvo-x=120\ntelvo-y=90\n";
     E2eProcess player;
     ASSERT_TRUE(player.Start(OnCompositor(m_sandbox->Player({video})))) << player.Problem();
 
@@ -121,7 +126,16 @@ TEST_F(WaylandPlayerTest, PlaysTheVideoWithMovingComments) {
         10s))
         << "the comments do not move left; last step " << shift.dx << " px over " << shift.overlap
         << " pixels";
-    player.Kill();
+
+    // Closed from a terminal, as a Wayland user without a close box in reach would.
+    kill(player.Pid(), SIGTERM);
+    int status = -1;
+    ASSERT_TRUE(player.WaitForExit(15s, &status)) << "the player did not close";
+    EXPECT_EQ(status, 0) << player.ErrorOutput();
+    std::stringstream settings;
+    settings << std::ifstream(m_sandbox->SettingsFile()).rdbuf();
+    EXPECT_NE(settings.str().find("telvo-x=120\n"), std::string::npos) << settings.str();
+    EXPECT_NE(settings.str().find("telvo-y=90\n"), std::string::npos) << settings.str();
 }
 
 }  // namespace
