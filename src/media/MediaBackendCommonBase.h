@@ -33,6 +33,9 @@ class MediaBackendCommonBase : public wxMediaBackendCommonBase {
     virtual bool MouseOnPicture(PictureMouse, double /*x*/, double /*y*/) { return false; }
     // The mouse rests on something in the picture that answers a click. GUI thread only.
     virtual bool OverClickable() const { return false; }
+    // A key pressed (the toolkit's key code and character) while the media plays: true when the
+    // media asked for that key and took it. GUI thread only.
+    virtual bool TakeKey(int /*keyCode*/, int /*character*/, bool /*shift*/) { return false; }
 
     // Why the last Load returned false (problem None after a Load that succeeded). A backend
     // that cannot tell says NotMedia. GUI thread only.

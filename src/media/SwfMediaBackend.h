@@ -50,6 +50,8 @@ class wxSWFMediaBackend : public MediaBackendCommonBase {
     // Buttons and clips answer the mouse, mapped to the stage as the picture is drawn.
     bool MouseOnPicture(PictureMouse action, double x, double y) override;
     bool OverClickable() const override { return m_player.OverButton(); }
+    // Keys the movie's buttons or clips name in their key conditions.
+    bool TakeKey(int keyCode, int character, bool shift) override;
 
     // The engine's output volume in percent (the movie's sound will play at it).
     double OutputVolume() const { return m_player.Volume(); }

@@ -537,6 +537,12 @@ void MainFrame::SwitchFullScreen(bool on) {
 
 void MainFrame::OnCharHook(wxKeyEvent& event) {
     const int modifiers = event.GetModifiers();
+    // A playing movie whose buttons ask for this key (press Enter to start) takes it first.
+    MediaBackendCommonBase* backend = m_media->GetBackend();
+    if ((modifiers == wxMOD_NONE || modifiers == wxMOD_SHIFT) && backend &&
+        m_media->GetState() == wxMEDIASTATE_PLAYING &&
+        backend->TakeKey(event.GetKeyCode(), event.GetUnicodeKey(), modifiers == wxMOD_SHIFT))
+        return;
     if (modifiers == wxMOD_CONTROL) {
         switch (event.GetKeyCode()) {
             case 'O':

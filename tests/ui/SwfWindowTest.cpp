@@ -51,6 +51,15 @@ class SwfWindowTest : public CommandsTest {
         panel->HandleWindowEvent(event);
     }
 
+    // A key pressed in the window, as the toolkit reports it to the frame first.
+    void Key(int keyCode) {
+        wxKeyEvent event(wxEVT_CHAR_HOOK);
+        event.m_keyCode = keyCode;
+        event.m_uniChar = keyCode;
+        event.SetEventObject(m_frame);
+        m_frame->HandleWindowEvent(event);
+    }
+
     // Until the picture composed after now shows colour at stage pixel (x, y).
     bool WaitForColour(int x, int y, std::uint32_t colour, int stageWidth) {
         return PumpEventsUntil([&] { return PictureAt(x, y, stageWidth) == colour; }, 5000);
@@ -154,6 +163,22 @@ TEST_F(SwfWindowTest, APressDraggedOffTheButtonIsNoClick) {
     ASSERT_TRUE(PumpEventsUntil(
         [&] { return m_frame->GetPicturePanel()->FramesDrawn() > drawn + 20; }, 5000));
     EXPECT_EQ(PictureAt(100, 60, 160), kBlue);
+}
+
+// The movie's button asks for Enter: the key goes to the movie and starts the clip. Space, which
+// the movie does not ask for, stays the player's pause key.
+TEST_F(SwfWindowTest, AKeyTheMovieAsksForGoesToTheMovie) {
+    OpenWindow();
+    PlayMovie(ButtonStartsClipMovie(), "button.swf");
+    ASSERT_TRUE(WaitForColour(100, 66, kBlue, 160));
+    Key(WXK_SPACE);
+    EXPECT_EQ(State(), wxMEDIASTATE_PAUSED);
+    Key(WXK_SPACE);
+    ASSERT_EQ(State(), wxMEDIASTATE_PLAYING);
+    EXPECT_EQ(PictureAt(140, 66, 160), 0x404040u) << "the clip has not moved yet";
+    Key(WXK_RETURN);
+    EXPECT_TRUE(WaitForColour(140, 66, kBlue, 160)) << "Enter did not start the clip";
+    EXPECT_EQ(State(), wxMEDIASTATE_PLAYING);
 }
 
 }  // namespace

@@ -261,6 +261,8 @@ class MovieParser {
                 SwfButton button;
                 if (!r.Failed() && ParseDefineButton(r, code == kDefineButton ? 1 : 2, button)) {
                     if (!button.actions.empty()) m_movie.hasScripts = true;
+                    for (const SwfButtonAction& action : button.actions)
+                        m_movie.wantedKeys[SwfButtonCondition::KeyCode(action.conditions)] = 1;
                     Define(id, std::move(button));
                 }
                 break;
@@ -406,6 +408,9 @@ class MovieParser {
             ParseClipActions(r, m_movie.version, *actions);
             if (!actions->handlers.empty()) {
                 m_movie.hasScripts = true;
+                for (const SwfClipEventHandler& handler : actions->handlers)
+                    if (handler.events & SwfClipEvent::KeyPress)
+                        m_movie.wantedKeys[handler.keyCode & 0x7F] = 1;
                 c.clipActions = std::move(actions);
             }
         }

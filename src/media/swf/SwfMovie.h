@@ -87,6 +87,8 @@ struct SwfMovie {
     bool hasScripts = false;                       // any frame, clip event or button actions
     bool usesAs3 = false;                          // DoABC seen: its scripts are not run
     SwfStreamSound streamSound;                    // the main timeline's; clips' are not kept
+    // Keys that button or clip key conditions name (SwfStage::KeyPress numbers them); [0] unused.
+    std::uint8_t wantedKeys[128] = {};
 
     // The definition of `id` in force on main-timeline frame `frame`; null when none.
     const SwfCharacter* Find(std::uint16_t id, std::uint32_t frame = UINT32_MAX) const;

@@ -278,6 +278,17 @@ bool SwfPlayer::MouseLeave() {
     return changed;
 }
 
+bool SwfPlayer::KeyPress(std::uint8_t buttonKey, std::int32_t keyCode) {
+    if (!m_movie) return false;
+    bool ran = m_stage->KeyPress(buttonKey, keyCode);
+    Publish();
+    return ran;
+}
+
+bool SwfPlayer::WantsKey(std::uint8_t buttonKey) const {
+    return m_stage && m_stage->WantsKey(buttonKey);
+}
+
 bool SwfPlayer::OverButton() const {
     return m_overButton.load();
 }

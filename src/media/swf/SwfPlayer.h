@@ -85,6 +85,10 @@ class SwfPlayer {
     bool MouseUp(double x, double y, int width, int height);
     // The mouse has left the picture.
     bool MouseLeave();
+    // A key press for the movie (numbers as SwfStage::KeyPress takes them); true when a script
+    // ran. WantsKey: the movie has a key condition for buttonKey.
+    bool KeyPress(std::uint8_t buttonKey, std::int32_t keyCode);
+    bool WantsKey(std::uint8_t buttonKey) const;
     // The mouse is over a button that would react to a click.
     bool OverButton() const;
 

@@ -255,7 +255,7 @@ SwfValue SwfInterpreter::CallNative(std::uint16_t id, const SwfValue& self,
             rate ? std::floor(static_cast<double>(m_stage.State().tick) * 256000.0 / rate) : 0);
     }
     if (name == "Key.isDown") return SwfValue::Boolean(false);
-    if (name == "Key.getCode") return SwfValue::Number(0);
+    if (name == "Key.getCode") return SwfValue::Number(m_stage.State().lastKey);
     // setInterval, clearInterval, ASSetPropFlags, Mouse.hide/show: accepted, no effect.
     return {};
 }

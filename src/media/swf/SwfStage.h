@@ -36,6 +36,7 @@ struct SwfStageState {
     bool mouseDown = false;
     std::string hotButton;
     std::string pressedButton;  // the button the mouse went down on, while it is down
+    std::int32_t lastKey = 0;   // Key.getCode: the key code of the last key given to the movie
 
     SwfStageState Clone() const;
 };
@@ -113,6 +114,16 @@ class SwfStage {
     bool MouseUp(double x, double y);
     // The mouse has left the picture: the button under it rolls out (a held one goes out-down).
     bool MouseLeave();
+    // --- keys ---
+    // A key press: `buttonKey` as button and clip key conditions name keys (printable
+    // characters as themselves; 1 left, 2 right, 3 home, 4 end, 5 insert, 6 delete,
+    // 8 backspace, 13 enter, 14 up, 15 down, 16 page up, 17 page down, 18 tab, 19 escape),
+    // `keyCode` as Key.getCode reports it. Runs the key conditions that name it and the
+    // clips' keyDown events; true when a script ran.
+    bool KeyPress(std::uint8_t buttonKey, std::int32_t keyCode);
+    // The movie has a button or clip key condition for buttonKey.
+    bool WantsKey(std::uint8_t buttonKey) const;
+
     // The mouse is over a button (or clip with button handlers) that reacts to it.
     bool OverActiveButton() const { return !m_state.hotButton.empty(); }
 
@@ -161,6 +172,8 @@ class SwfStage {
     void QueueMouseEvents(SwfDisplayObject& clip, const std::string& path, std::uint32_t event,
                           int nesting);
     bool FinishEvent();
+    void QueueKeyHandlers(SwfDisplayObject& clip, const std::string& path, std::uint8_t buttonKey,
+                          int nesting);
 
     const SwfMovie& m_movie;
     SwfScriptRunner* m_runner = nullptr;

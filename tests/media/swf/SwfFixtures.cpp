@@ -249,10 +249,11 @@ Bytes ButtonStartsClipMovie() {
     const Bytes loop = SwfTestMovie::DoActionTag(ActionWriter().GotoFrame(1).Op(0x06).Take());
     m.DefineSprite(63, {first, second, third, loop});
 
-    constexpr std::uint16_t kRelease = 0x8;  // over-down to over-up
+    constexpr std::uint16_t kRelease = 0x8;       // over-down to over-up
+    constexpr std::uint16_t kEnterKey = 13 << 9;  // a key condition names its key here
     const Bytes playSpin = ActionWriter().SetTarget("spin").Op(0x06).SetTarget("").Take();
     m.DefineButton2(64, {{0x1 | 0x2 | 0x8, 60, 1, SwfMatrix{}}, {0x4, 61, 1, SwfMatrix{}}},
-                    {{kRelease, playSpin}});
+                    {{kRelease, playSpin}, {kEnterKey, playSpin}});
     m.PlaceObject(At(1, 64, 20, 40));
     SwfTestMovie::Place spin = At(2, 63, 90, 50);
     spin.name = "spin";

@@ -39,8 +39,9 @@ Bytes OneFrameClipMovie();
 
 // Grey (64, 64, 64) background, one main frame: the movie waits for a click. A button over
 // 20..60 x 40..80, red when up or under the mouse, dark red (128, 0, 0) while pressed; its
-// release plays the clip "spin" at (90, 50). The clip rests (stop()) with a blue 20 px square at
-// 90..110 x 50..70; once played the square goes to 110 and 130 in turn, never back to 90.
+// release, or the Enter key, plays the clip "spin" at (90, 50). The clip rests (stop()) with a blue
+// 20 px square at 90..110 x 50..70; once played the square goes to 110 and 130 in turn, never back
+// to 90.
 Bytes ButtonStartsClipMovie();
 
 // White background, 3 frames of one morph shape at (20, 20): ratio 0, 32768, 65535. The square
