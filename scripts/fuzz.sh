@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a given time from its kept corpus.
+#   bash scripts/fuzz.sh [SECONDS] [TARGET...]     (default: 60 s, every target)
+# Targets are the folders of fuzz/: comments swf ngwords settings mail handoff.
+# FUZZ_JOBS targets run side by side (default 2). New inputs collect in
+# $FUZZ_BUILD_DIR/corpus/<target>; FUZZ_MERGE=1 afterwards minimises them into fuzz/<target>/corpus
+# (commit that). A crash leaves its input in $FUZZ_BUILD_DIR/crashes/<target>/ and fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+all=(comments swf ngwords settings mail handoff)
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
+build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
+jobs=${FUZZ_JOBS:-2}
+
+binary_of() { case $1 in comments) echo comment_fuzz ;; *) echo "$1_fuzz" ;; esac; }
+
+binaries=()
+for t in "${targets[@]}"; do binaries+=("$(binary_of "$t")"); done
+CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DTELVO_FUZZ=ON -DTELVO_GUI=OFF \
+  -DTELVO_TESTS=OFF -DTELVO_BENCH=OFF >/dev/null
+cmake --build "$build_dir" -j "$(nproc)" --target "${binaries[@]}"
+
+run_one() {
+  local t=$1 seconds=$2 build_dir=$3
+  local bin work crashes dict=()
+  bin="$build_dir/fuzz/$(binary_of "$t")"
+  work="$build_dir/corpus/$t"
+  crashes="$build_dir/crashes/$t"
+  mkdir -p "$work" "$crashes"
+  for d in fuzz/"$t"/*.dict; do [ -e "$d" ] && dict=(-dict="$d"); done
+  local log="$build_dir/fuzz-$t.log" status=0
+  "$bin" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="$crashes/" "$work" "fuzz/$t/corpus" >"$log" 2>&1 ||
+    status=$?
+  local runs cov
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1 || true)
+  printf 'fuzz %-9s %10s executions in %ss, %s, exit %s\n' "$t" "${runs:-?}" "$seconds" "${cov:-no coverage line}" "$status"
+  if [ "$status" -ne 0 ]; then
+    tail -40 "$log"
+    return 1
+  fi
+  if [ "${FUZZ_MERGE:-0}" = 1 ]; then
+    local merged="$build_dir/merged/$t"
+    rm -rf "$merged" && mkdir -p "$merged"
+    "$bin" -merge=1 -rss_limit_mb=2048 "$merged" "fuzz/$t/corpus" "$work" >/dev/null 2>&1
+    rm -f fuzz/"$t"/corpus/* && cp "$merged"/* "fuzz/$t/corpus/"
+    echo "fuzz $t: kept corpus minimised to $(ls "fuzz/$t/corpus" | wc -l) inputs"
+  fi
+}
+export -f run_one binary_of
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$seconds" "$build_dir"
