@@ -51,9 +51,13 @@ std::string MergeRepeatedIniGroups(std::string_view text) {
     std::size_t current = 0;
 
     while (!text.empty()) {
-        const std::size_t newline = text.find('\n');
-        const std::string_view line = text.substr(0, newline);
-        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+        // Lines end as the library reads them: at "\n" (a CR before it stays in the line) and at
+        // a CR alone.
+        std::size_t end = text.find('\n');
+        const std::size_t cr = text.find('\r');
+        if (cr < end && cr + 1 != end) end = cr;
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
 
         std::string name;
         if (GroupName(line, &name)) {
@@ -70,6 +74,8 @@ std::string MergeRepeatedIniGroups(std::string_view text) {
         Group& group = groups[current];
         std::string key;
         if (KeyName(line, &key)) {
+            // "=value" names no key: the library stops on a check for it, and it holds nothing.
+            if (key.empty()) continue;
             const auto seen = group.keyLine.find(key);
             if (seen != group.keyLine.end()) {
                 group.lines[seen->second] = std::string(line);

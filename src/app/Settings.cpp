@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include <wx/fileconf.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -67,6 +69,38 @@ void SayOnStderr(const std::string& path, const char* text) {
     std::fprintf(stderr, "telvo: %s: %s\n", path.c_str(), text);
 }
 
+// While the file is parsed: the library's complaints about lines it cannot read ("'=' expected")
+// would reach the player's log, which shows them in a box. The line is skipped either way; the
+// first complaint goes to stderr with a count of the rest.
+class ParseComplaints : public wxLog {
+  public:
+    explicit ParseComplaints(std::string path)
+        : m_path(std::move(path)), m_previous(wxLog::SetActiveTarget(this)) {}
+    ~ParseComplaints() override {
+        wxLog::SetActiveTarget(m_previous);
+        if (m_count == 0) return;
+        std::string text = m_first + "; line skipped";
+        if (m_count > 1) text += " (and " + std::to_string(m_count - 1) + " more)";
+        SayOnStderr(m_path, text.c_str());
+    }
+
+  protected:
+    void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override {
+        if (m_count++ > 0) return;
+        // The library names the file it was given, which is none here: "file '', line 3: ...".
+        m_first = message.utf8_string();
+        const std::string unnamed = "file '', ";
+        if (m_first.compare(0, unnamed.size(), unnamed) == 0) m_first.erase(0, unnamed.size());
+        if (!m_first.empty() && m_first.back() == '.') m_first.pop_back();
+    }
+
+  private:
+    std::string m_path;
+    wxLog* m_previous;
+    std::string m_first;
+    int m_count = 0;
+};
+
 // Whole file into *bytes; false when it cannot be opened or read, or is over the bound (then
 // *tooLarge is set and nothing is read).
 bool ReadWholeFile(const std::string& path, std::string* bytes, bool* tooLarge) {
@@ -118,7 +152,10 @@ void Settings::OpenConfigFromText(const std::string& bytes) {
     // Built from the bytes rather than the file name, so that nothing but Save ever writes the
     // file (the library's own flush removes the old file before renaming the new one in).
     wxMemoryInputStream stream(merged.data(), merged.size());
-    m_config = std::make_unique<wxFileConfig>(stream, wxConvAuto());
+    {
+        ParseComplaints complaints(m_path.empty() ? std::string("settings") : m_path);
+        m_config = std::make_unique<wxFileConfig>(stream, wxConvAuto());
+    }
     m_config->SetExpandEnvVars(false);
     m_config->SetPath(kGroup);
 }

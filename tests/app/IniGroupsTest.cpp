@@ -40,6 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "[P]\n; c\n; c\nword\nword\n", "[P]\n; c\n; c\nword\nword\n"},
         MergeCase{"header spacing and CRLF line ends name the same group",
                   "[P]\r\na=1\r\n [ P ] \r\na=2\r\n", "[P]\r\na=2\r\n"},
+        MergeCase{"a value without a key is dropped", "[P]\n=x 1\n = 2\r\na=1\n", "[P]\na=1\n"},
+        MergeCase{"a CR alone ends a line", "[P]\ra=1\r=2\r\nb=3\r", "[P]\na=1\nb=3\n"},
         MergeCase{"a missing final newline is added", "[P]\na=1", "[P]\na=1\n"},
         MergeCase{"an empty text stays empty", "", ""}));
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <wx/debug.h>
+#include <wx/log.h>
 #include <wx/string.h>
 
 #include <algorithm>
@@ -226,6 +227,40 @@ TEST(Settings, AReadOnlyFileIsLeftAloneAndStderrSaysSoOnce) {
     struct stat info {};
     ASSERT_EQ(stat(folder.File("telvo.ini").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0444u);
+}
+
+// What reaches the library's log; in the player that log is a message box.
+class RecordingLog : public wxLog {
+  public:
+    RecordingLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~RecordingLog() override { wxLog::SetActiveTarget(m_previous); }
+    std::string records;
+
+  protected:
+    void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override {
+        records += message.utf8_string() + "\n";
+    }
+
+  private:
+    wxLog* m_previous;
+};
+
+// Hand-edited lines the library cannot read (no "=", an unclosed group) are skipped: the rest is
+// read, stderr says so in one line, and nothing reaches the log that the player shows in a box.
+TEST(Settings, LinesThatCannotBeReadAreSkippedWithOneLineOnStderrAndNoBox) {
+    TempFolder folder;
+    WriteTextFile(folder.File("telvo.ini"),
+                  "; note\r\n[Player]\r\nWinSizlayer]\nVolume=40000\nPat\n[Other\nx\n");
+    RecordingLog log;
+    Settings settings(folder.Path());
+    ::testing::internal::CaptureStderr();
+    settings.Load();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(settings.volume, 40);
+    EXPECT_EQ(log.records, "");
+    EXPECT_NE(said.find("telvo.ini: "), std::string::npos) << said;
+    EXPECT_NE(said.find("line skipped (and "), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 TEST(Settings, AReplacementLeftByAKilledSaveIsRemovedAtLoad) {
