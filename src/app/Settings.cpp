@@ -24,6 +24,18 @@
 
 namespace {
 
+// The file's text as UTF-8, whatever its byte-order mark says. Characters no UTF-8 can hold (a
+// UTF-32 value past U+10FFFF, a lone surrogate) become U+FFFD: kept, the library could not write
+// the file back.
+std::string SettingsTextAsUtf8(const std::string& bytes) {
+    wxString text(bytes.data(), wxConvAuto(), bytes.size());
+    for (auto it = text.begin(); it != text.end(); ++it) {
+        const wxUint32 c = static_cast<wxUint32>((*it).GetValue());
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) *it = wxUniChar(0xFFFD);
+    }
+    return text.utf8_string();
+}
+
 const char* const kGroup = "/Player";
 const wxString kRecentGroup = "/Recent";
 constexpr std::size_t kRecentFileCount = 10;
@@ -148,13 +160,13 @@ void Settings::OpenConfig() {
 }
 
 void Settings::OpenConfigFromText(const std::string& bytes) {
-    const std::string merged = MergeRepeatedIniGroups(bytes);
+    const std::string merged = MergeRepeatedIniGroups(SettingsTextAsUtf8(bytes));
     // Built from the bytes rather than the file name, so that nothing but Save ever writes the
     // file (the library's own flush removes the old file before renaming the new one in).
     wxMemoryInputStream stream(merged.data(), merged.size());
     {
         ParseComplaints complaints(m_path.empty() ? std::string("settings") : m_path);
-        m_config = std::make_unique<wxFileConfig>(stream, wxConvAuto());
+        m_config = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
     }
     m_config->SetExpandEnvVars(false);
     m_config->SetPath(kGroup);

@@ -34,6 +34,16 @@ const auto* const kAssertsFail = ::testing::AddGlobalTestEnvironment(new Library
 // little-endian 32-bit number written low nibble first.
 const std::string kWindowBlock = std::string(56, 'A') + "IPPPPPPP" + "MCBAAAAA" + "AAAAAAAA";
 
+// ASCII text as UTF-16LE or UTF-32LE code units, for files other editors and tools save.
+std::string WideLittleEndian(const std::string& ascii, int unitBytes) {
+    std::string out;
+    for (const char c : ascii) {
+        out += c;
+        out.append(static_cast<std::size_t>(unitBytes - 1), '\0');
+    }
+    return out;
+}
+
 struct FileCase {
     const char* what;
     std::string contents;  // telvo.ini before the run; empty: no file
@@ -154,6 +164,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "[Player]\nVolume=900000\n[P2]\nVolume=-5000\n", 100, 1.0, true, -1, -1,
                  "[Player]\nVolume=100000\nWinSizePer=100\ntelvo-x=-1\ntelvo-y=-1\n"
                  "CommentShadowSize=1\n[P2]\nVolume=-5000\n"},
+        FileCase{"UTF-16LE with its mark, as Windows editors save it",
+                 "\xFF\xFE" + WideLittleEndian("[Player]\r\nVolume=55000\r\n", 2), 55, 1.0, true,
+                 -1, -1,
+                 "[Player]\nVolume=55000\nWinSizePer=100\ntelvo-x=-1\ntelvo-y=-1\n"
+                 "CommentShadowSize=1\n"},
+        // A value no UTF-8 can hold stopped the save with the library's assertion.
+        FileCase{"UTF-32LE with a character past U+10FFFF",
+                 std::string("\xFF\xFE\0\0", 4) +
+                     WideLittleEndian("[Player]\nVolume=30000\nName=", 4) +
+                     std::string("\0\0\x11\0", 4) + WideLittleEndian("\n", 4),
+                 30, 1.0, true, -1, -1,
+                 "[Player]\nVolume=30000\nName=\xEF\xBF\xBD\nWinSizePer=100\ntelvo-x=-1\n"
+                 "telvo-y=-1\nCommentShadowSize=1\n"},
         FileCase{"keys outside group Player are not ours", "Volume=10000\n[Other]\nVolume=20000\n",
                  100, 1.0, true, -1, -1,
                  "Volume=10000\n[Other]\nVolume=20000\n[Player]\nVolume=100000\n"

@@ -81,7 +81,7 @@ cairo_surface_t* ToSurface(GstSample* sample) {
 
 }  // namespace
 
-SwfVideoDecoder::SwfVideoDecoder(std::uint8_t codec) : m_codec(codec) {
+SwfVideoDecoder::SwfVideoDecoder(std::uint8_t codec) {
     CodecElements elements;
     if (!ElementsFor(codec, elements)) return;
     if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr)) return;

@@ -27,7 +27,6 @@ class SwfVideoDecoder {
   private:
     void Close();
 
-    std::uint8_t m_codec;
     GstElement* m_pipeline = nullptr;
     GstElement* m_sink = nullptr;
     GstPad* m_source = nullptr;
