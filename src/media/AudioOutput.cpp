@@ -1,5 +1,6 @@
 #include "media/AudioOutput.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,12 +48,26 @@ AudioOutput ChooseAudioOutput() {
     if (wanted != nullptr && std::strcmp(wanted, "fakesink") == 0) {
         return AudioOutput::Silent;
     }
+    if (wanted != nullptr && *wanted != '\0') {
+        return AudioOutput::Described;
+    }
     return DefaultOutputWorks() ? AudioOutput::Default : AudioOutput::Silent;
 }
 
 GstElement* CreateAudioSink(AudioOutput output) {
     if (output == AudioOutput::Default) {
         return gst_element_factory_make("autoaudiosink", nullptr);
+    }
+    if (output == AudioOutput::Described) {
+        const char* description = std::getenv("TELVO_AUDIO_SINK");
+        GError* error = nullptr;
+        GstElement* bin =
+            gst_parse_bin_from_description(description ? description : "", TRUE, &error);
+        if (error != nullptr) {
+            std::fprintf(stderr, "telvo: TELVO_AUDIO_SINK: %s\n", error->message);
+            g_error_free(error);
+        }
+        if (bin != nullptr) return bin;
     }
     GstElement* sink = gst_element_factory_make("fakesink", nullptr);
     if (sink != nullptr) {
