@@ -22,6 +22,7 @@
 
 #include "E2eDisplay.h"
 #include "E2eProcess.h"
+#include "OpenFilePositions.h"
 #include "PlayerSandbox.h"
 #include "XScreen.h"
 #include "platform/InstanceWire.h"
@@ -41,28 +42,6 @@ constexpr auto kExitLimit = 15s;
 
 bool StartsWith(const std::string& text, const std::string& start) {
     return text.compare(0, start.size(), start) == 0;
-}
-
-// Where the process has got to in each of its open descriptors on `path` (followed after the
-// file is deleted too): "fd:offset" pairs, empty when it has the file open nowhere.
-std::string ReadPositions(pid_t pid, const std::string& path) {
-    namespace fs = std::filesystem;
-    const std::string proc = "/proc/" + std::to_string(pid);
-    std::string positions;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(proc + "/fd", error)) {
-        std::error_code linkError;
-        const std::string target = fs::read_symlink(entry.path(), linkError).string();
-        if (linkError || (target != path && target != path + " (deleted)")) continue;
-        std::ifstream info(proc + "/fdinfo/" + entry.path().filename().string());
-        std::string line;
-        while (std::getline(info, line)) {
-            if (StartsWith(line, "pos:")) {
-                positions += entry.path().filename().string() + ":" + line.substr(4) + " ";
-            }
-        }
-    }
-    return positions;
 }
 
 // The group "Player" of an ini file, key by key.
