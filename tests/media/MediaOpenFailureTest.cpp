@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 
 #include "../app/TempFolder.h"
@@ -96,6 +97,32 @@ TEST(OpenFailureText, TheMessageSaysWhatIsMissingAndWhereToGetIt) {
     EXPECT_EQ(message.substr(message.size() - 8), "aaaa.mp4");
     EXPECT_EQ(OpenFailureStatus(failure),
               "読み込みに失敗しました: 対応していない形式です (H.265 (Main Profile) decoder)");
+}
+
+// Every reason has words of its own, translated as a whole line, with the path last in the box.
+TEST(OpenFailureText, EachReasonHasItsOwnWordsInTheInterfaceLanguage) {
+    const MediaOpenProblem problems[] = {MediaOpenProblem::Missing,     MediaOpenProblem::NotAFile,
+                                         MediaOpenProblem::Unreadable,  MediaOpenProblem::NotMedia,
+                                         MediaOpenProblem::Unsupported, MediaOpenProblem::Corrupt,
+                                         MediaOpenProblem::TooLarge};
+    // Stands in for the catalogue: marks every text it is asked for (a translation keeps the
+    // line break that ends its original).
+    const TranslateText marked = [](const char* text) { return std::string("EN:") + text; };
+    std::set<std::string> statuses;
+    for (const MediaOpenProblem problem : problems) {
+        SCOPED_TRACE(static_cast<int>(problem));
+        const MediaOpenFailure failure{problem, {}, {}, 20000, 20000};
+        const std::string status = OpenFailureStatus(failure, marked);
+        EXPECT_TRUE(statuses.insert(status).second) << "shared with another reason: " << status;
+        EXPECT_EQ(status.rfind("EN:", 0), 0u) << status;
+        EXPECT_EQ(status.find('\n'), std::string::npos) << status;
+        const std::string message = OpenFailureMessage(failure, "/v/clip.mp4", marked);
+        EXPECT_EQ(message.rfind(status + "\n", 0), 0u) << message;
+        EXPECT_EQ(message.substr(message.size() - 11), "/v/clip.mp4") << message;
+    }
+    EXPECT_NE(OpenFailureMessage({MediaOpenProblem::TooLarge, {}, {}, 20000, 9000}, "/v", marked)
+                  .find("20000x9000"),
+              std::string::npos);
 }
 
 }  // namespace
