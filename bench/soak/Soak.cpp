@@ -1,0 +1,277 @@
+// An hour of play: the real player on a private Xvfb plays a video with its comments over and
+// over while a seeded random hand seeks, pauses, changes the size, goes full screen and back and
+// hands the file over again, every few seconds. Every sample period it records the player's
+// resident memory, threads and open descriptors, and at the end says how much each grew after
+// the warm-up (the first play through).
+//
+//   telvo-soak [--minutes M] [--sample-seconds S] [--warmup-seconds W] [--seed N]
+//              [--reload-seconds R] [--csv FILE] VIDEO
+//
+// The player stops at the video's end; a hand-over at least every R seconds (default 25, for
+// the 30-second demo) starts it again. Give the video's length for a longer one.
+//
+// Exit status: 0 when the player lived through it, 1 when it died or hung, 2 for bad arguments.
+// The figures are reported, not judged: growth goals belong to the person reading them.
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "E2eProcess.h"
+#include "PlayerSandbox.h"
+#include "PrivateXServer.h"
+#include "XScreen.h"
+
+#include <X11/keysym.h>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Options {
+    double minutes = 60;
+    int sampleSeconds = 60;
+    int warmupSeconds = 40;  // the demo plays 30 s: one pass, then growth counts
+    unsigned seed = 1;
+    int reloadSeconds = 25;
+    std::string csv;
+    std::string video;
+};
+
+struct Sample {
+    double seconds = 0;
+    long rssKiB = 0;
+    int threads = 0;
+    int fds = 0;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--minutes" && hasValue) {
+            options.minutes = std::atof(argv[++i]);
+        } else if (arg == "--sample-seconds" && hasValue) {
+            options.sampleSeconds = std::atoi(argv[++i]);
+        } else if (arg == "--warmup-seconds" && hasValue) {
+            options.warmupSeconds = std::atoi(argv[++i]);
+        } else if (arg == "--seed" && hasValue) {
+            options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--reload-seconds" && hasValue) {
+            options.reloadSeconds = std::atoi(argv[++i]);
+        } else if (arg == "--csv" && hasValue) {
+            options.csv = argv[++i];
+        } else if (!arg.empty() && arg[0] != '-' && options.video.empty()) {
+            options.video = arg;
+        } else {
+            return false;
+        }
+    }
+    return !options.video.empty() && options.minutes > 0 && options.sampleSeconds > 0;
+}
+
+Sample Measure(pid_t pid, double seconds) {
+    Sample sample;
+    sample.seconds = seconds;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 6, "VmRSS:") == 0) sample.rssKiB = std::atol(line.c_str() + 6);
+        if (line.compare(0, 8, "Threads:") == 0) sample.threads = std::atoi(line.c_str() + 8);
+    }
+    std::error_code error;
+    for (auto it =
+             std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        ++sample.fds;
+    }
+    return sample;
+}
+
+// The player's main window (titled "telvo..."), 0 while there is none.
+unsigned long MainWindow(XScreen& screen) {
+    for (const ShownWindow& window : screen.ShownWindows()) {
+        if (!window.dialog && window.title.compare(0, 5, "telvo") == 0) return window.id;
+    }
+    return 0;
+}
+
+enum class Action { SeekBack, SeekOn, Pause, Size, FullScreen, HandOver };
+
+const char* NameOf(Action action) {
+    switch (action) {
+        case Action::SeekBack:
+            return "seek back";
+        case Action::SeekOn:
+            return "seek on";
+        case Action::Pause:
+            return "pause";
+        case Action::Size:
+            return "size";
+        case Action::FullScreen:
+            return "full screen";
+        case Action::HandOver:
+            return "hand over";
+    }
+    return "?";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: telvo-soak [--minutes M] [--sample-seconds S] [--warmup-seconds W] "
+                     "[--seed N] [--reload-seconds R] [--csv FILE] VIDEO\n");
+        return 2;
+    }
+    options.video = std::filesystem::absolute(options.video).string();
+    signal(SIGPIPE, SIG_IGN);
+
+    PrivateXServer server;
+    const std::string display = server.Start();
+    if (display.empty()) {
+        std::fprintf(stderr, "telvo-soak: no X server: %s\n", server.Problem().c_str());
+        return 1;
+    }
+    PlayerSandbox sandbox(display);
+    if (!sandbox.Problem().empty()) {
+        std::fprintf(stderr, "telvo-soak: %s\n", sandbox.Problem().c_str());
+        return 1;
+    }
+    XScreen screen(display);
+    E2eProcess player;
+    if (!player.Start(sandbox.Player({options.video}))) {
+        std::fprintf(stderr, "telvo-soak: %s\n", player.Problem().c_str());
+        return 1;
+    }
+    if (!WaitUntil([&] { return MainWindow(screen) != 0; }, 60s)) {
+        std::fprintf(stderr, "telvo-soak: no window within 60 s\n%s", player.ErrorOutput().c_str());
+        return 1;
+    }
+
+    std::FILE* csv = options.csv.empty() ? nullptr : std::fopen(options.csv.c_str(), "w");
+    if (csv) std::fprintf(csv, "seconds,rss_kib,threads,fds\n");
+    std::mt19937 random(options.seed);
+    std::uniform_int_distribution<int> pickAction(0, 5);
+    std::uniform_int_distribution<int> pickGapMs(1000, 4000);
+    std::uniform_int_distribution<int> pickSize(0, 2);
+
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double, std::ratio<60>>(options.minutes));
+    auto nextSample = start;
+    auto nextAction = start + 2s;
+    auto lastHandOver = start;
+    bool fullScreen = false;
+    std::vector<Sample> samples;
+    int actions = 0;
+    int handOvers = 0;
+
+    while (Clock::now() < end) {
+        if (!player.IsRunning()) {
+            std::fprintf(stderr, "telvo-soak: the player ended after %d actions\n%s", actions,
+                         player.ErrorOutput().c_str());
+            return 1;
+        }
+        const auto now = Clock::now();
+        const double seconds = std::chrono::duration<double>(now - start).count();
+        if (now >= nextSample) {
+            samples.push_back(Measure(player.Pid(), seconds));
+            const Sample& s = samples.back();
+            std::printf("%7.0f s  RSS %7ld KiB  threads %3d  fds %3d  (%d actions)\n", s.seconds,
+                        s.rssKiB, s.threads, s.fds, actions);
+            std::fflush(stdout);
+            if (csv) {
+                std::fprintf(csv, "%.0f,%ld,%d,%d\n", s.seconds, s.rssKiB, s.threads, s.fds);
+                std::fflush(csv);
+            }
+            nextSample += std::chrono::seconds(options.sampleSeconds);
+        }
+        if (now >= nextAction) {
+            Action action = static_cast<Action>(pickAction(random));
+            if (now - lastHandOver > std::chrono::seconds(options.reloadSeconds)) {
+                action = Action::HandOver;
+            }
+            const unsigned long window = MainWindow(screen);
+            if (action == Action::HandOver) {
+                const ProgramRun later = RunProgram(sandbox.Player({options.video}), 30s);
+                if (later.status != 0) {
+                    std::fprintf(stderr, "telvo-soak: hand-over failed (%d): %s", later.status,
+                                 later.errorOutput.c_str());
+                    return 1;
+                }
+                lastHandOver = Clock::now();
+                ++handOvers;
+            } else if (window != 0) {
+                switch (action) {
+                    case Action::SeekBack:
+                        screen.PressKey(window, XK_Left);
+                        break;
+                    case Action::SeekOn:
+                        screen.PressKey(window, XK_Right);
+                        break;
+                    case Action::Pause:
+                        screen.PressKey(window, XK_space);  // and on again at once
+                        screen.PressKey(window, XK_space);
+                        break;
+                    case Action::Size:
+                        if (!fullScreen) screen.PressKey(window, XK_1 + pickSize(random));
+                        break;
+                    case Action::FullScreen:
+                        screen.PressKey(window, fullScreen ? XK_Escape : XK_f);
+                        fullScreen = !fullScreen;
+                        break;
+                    case Action::HandOver:
+                        break;
+                }
+            }
+            if (std::getenv("TELVO_SOAK_VERBOSE")) std::printf("  %s\n", NameOf(action));
+            ++actions;
+            nextAction = Clock::now() + std::chrono::milliseconds(pickGapMs(random));
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    samples.push_back(Measure(player.Pid(), std::chrono::duration<double>(end - start).count()));
+    if (csv) std::fclose(csv);
+
+    // Growth: the last sample against the first one after the warm-up.
+    const Sample* base = nullptr;
+    for (const Sample& s : samples) {
+        if (s.seconds >= options.warmupSeconds) {
+            base = &s;
+            break;
+        }
+    }
+    const Sample& last = samples.back();
+    std::printf("%d actions (%d hand-overs) in %.1f min, %zu samples\n", actions, handOvers,
+                options.minutes, samples.size());
+    if (base && base != &last) {
+        std::printf(
+            "growth after the warm-up (%.0f s to %.0f s): RSS %+ld KiB, threads %+d, "
+            "fds %+d\n",
+            base->seconds, last.seconds, last.rssKiB - base->rssKiB, last.threads - base->threads,
+            last.fds - base->fds);
+    } else {
+        std::printf("too short to measure growth after a %d s warm-up\n", options.warmupSeconds);
+    }
+    // And it still closes cleanly after all that.
+    if (const unsigned long window = MainWindow(screen)) screen.AskToClose(window);
+    int status = -1;
+    if (!player.WaitForExit(30s, &status) || status != 0) {
+        std::fprintf(stderr, "telvo-soak: the player did not close cleanly (%d)\n%s", status,
+                     player.ErrorOutput().c_str());
+        return 1;
+    }
+    return 0;
+}
