@@ -89,16 +89,14 @@ void ParseButtonCxform(SwfReader& r, SwfButton& button) {
 }
 
 void ParseButtonSound(SwfReader& r, SwfButton& button) {
-    for (auto& sound : button.sounds) {
+    for (int i = 0; i < 4; ++i) {
         std::uint16_t id = r.U16();
         if (r.Failed()) return;
-        sound = id;
+        button.sounds[i] = id;
         if (id == 0) continue;
-        // SOUNDINFO: flags, then the optional fields they announce.
-        std::uint8_t flags = r.U8();
-        if (flags & 0x01) r.U32();                                       // in point
-        if (flags & 0x02) r.U32();                                       // out point
-        if (flags & 0x04) r.U16();                                       // loops
-        if (flags & 0x08) r.Skip(static_cast<std::size_t>(r.U8()) * 8);  // envelope
+        if (!ParseSoundInfo(r, button.soundInfo[i])) {
+            button.sounds[i] = 0;
+            return;
+        }
     }
 }

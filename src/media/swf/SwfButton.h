@@ -1,13 +1,14 @@
 #pragma once
 // Buttons: DefineButton / DefineButton2 character records per state, condition actions,
-// DefineButtonCxform (one colour transform for every record) and DefineButtonSound (sound ids
-// per transition, kept for when the movie's sound plays).
+// DefineButtonCxform (one colour transform for every record) and DefineButtonSound (the sound
+// each transition starts).
 
 #include <cstdint>
 #include <vector>
 
 #include "media/swf/SwfActions.h"
 #include "media/swf/SwfReader.h"
+#include "media/swf/SwfSound.h"
 #include "media/swf/SwfTypes.h"
 
 struct SwfButtonRecord {
@@ -40,6 +41,7 @@ struct SwfButton {
     std::vector<SwfButtonAction> actions;
     bool trackAsMenu = false;
     std::uint16_t sounds[4] = {0, 0, 0, 0};  // over-up to idle, idle to over-up, press, release
+    SwfSoundInfo soundInfo[4];
 };
 
 // version 1: DefineButton (no colour transforms; its actions run on release), 2: DefineButton2.

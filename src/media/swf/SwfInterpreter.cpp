@@ -462,6 +462,7 @@ SwfValue SwfInterpreter::Execute(const SwfActionCode& code, std::size_t begin, s
                 m_stage.State().quality = m_stage.State().quality == 2 ? 0 : 2;
                 break;
             case 0x09:  // StopSounds
+                m_stage.StopAllSounds();
                 break;
             case 0x81: {  // GotoFrame
                 std::uint16_t frame = r.U16();

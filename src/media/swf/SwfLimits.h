@@ -28,4 +28,8 @@ constexpr std::size_t kSwfMaxVideoBytesPerStream = 64u << 20;  // compressed pac
 constexpr std::size_t kSwfVideoCacheBytes = 96u << 20;         // decoded pictures kept
 
 // Sound.
-constexpr std::size_t kSwfMaxSoundBytes = 64u << 20;  // compressed stream sound kept
+constexpr std::size_t kSwfMaxSoundBytes = 64u << 20;       // compressed stream sound kept
+constexpr std::size_t kSwfMaxEventSoundBytes = 64u << 20;  // compressed event sounds kept
+// Decoded sound is 44.1 kHz stereo 16-bit: this many bytes (about 12 minutes) per sound.
+constexpr std::size_t kSwfMaxDecodedSoundBytes = 128u << 20;
+constexpr std::size_t kSwfMaxSoundStartsPerFrame = 64;  // StartSound tags kept per frame

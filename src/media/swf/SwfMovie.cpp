@@ -55,6 +55,10 @@ enum TagCode : std::uint16_t {
     kSoundStreamHead = 18,
     kSoundStreamBlock = 19,
     kSoundStreamHead2 = 45,
+    kDefineSound = 14,
+    kStartSound = 15,
+    kStartSound2 = 89,
+    kSymbolClass = 76,
 };
 
 // Skips a filter list; false when a filter id is unknown (its size is then unknown too).
@@ -322,12 +326,43 @@ class MovieParser {
                 if (&timeline == &m_movie.timeline)
                     AddSoundStreamBlock(m_movie.streamSound, m_mainFrame, r);
                 break;
+            case kDefineSound: {
+                std::uint16_t id = r.U16();
+                SwfEventSound sound;
+                if (!r.Failed() && ParseDefineSound(r, m_soundBytesLeft, sound))
+                    m_movie.sounds[id] = std::move(sound);
+                break;
+            }
+            case kStartSound:
+            case kStartSound2: {
+                SwfSoundStart start;
+                if (code == kStartSound) {
+                    start.soundId = r.U16();
+                } else {
+                    // By class name: the id that SymbolClass or ExportAssets gave that name.
+                    auto it = m_movie.exports.find(r.String());
+                    start.soundId = it == m_movie.exports.end() ? 0 : it->second;
+                }
+                if (!r.Failed() && start.soundId && ParseSoundInfo(r, start.info) &&
+                    frame.sounds.size() < kSwfMaxSoundStartsPerFrame)
+                    frame.sounds.push_back(std::move(start));
+                break;
+            }
+            case kSymbolClass: {
+                unsigned count = r.U16();
+                for (unsigned i = 0; i < count && !r.Failed(); ++i) {
+                    std::uint16_t id = r.U16();
+                    std::string name = r.String();
+                    if (!r.Failed()) m_movie.exports.emplace(name, id);
+                }
+                break;
+            }
             case kDoAbc:
             case kDoAbcOld:
                 m_movie.usesAs3 = true;
                 break;
             default:
-                break;  // event sounds and the rest: skipped by length
+                break;  // the rest: skipped by length
         }
     }
 
@@ -466,6 +501,7 @@ class MovieParser {
     std::size_t m_actionsLeft = kSwfMaxActionTagsPerMovie;
     std::size_t m_framesLeft = kSwfMaxFramesPerMovie;
     std::uint32_t m_mainFrame = 0;
+    std::size_t m_soundBytesLeft = kSwfMaxEventSoundBytes;
     bool m_backgroundSet = false;
 };
 

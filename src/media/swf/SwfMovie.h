@@ -47,6 +47,7 @@ struct SwfFrame {
     std::vector<SwfActionCode> actions;  // DoAction tags, in file order
     // DoInitAction: runs once, before the frame's own actions, the first time the frame is entered.
     std::vector<std::pair<std::uint16_t, SwfActionCode>> initActions;
+    std::vector<SwfSoundStart> sounds;  // StartSound/StartSound2, in file order
 };
 
 // DefineSceneAndFrameLabelData: scene starts on the main timeline.
@@ -82,11 +83,12 @@ struct SwfMovie {
     };
     std::map<std::uint16_t, std::vector<Definition>> dictionary;
     SwfTimeline timeline;
-    std::map<std::string, std::uint16_t> exports;  // ExportAssets: linkage name -> character id
-    std::vector<SwfScene> scenes;                  // empty: one scene
-    bool hasScripts = false;                       // any frame, clip event or button actions
-    bool usesAs3 = false;                          // DoABC seen: its scripts are not run
-    SwfStreamSound streamSound;                    // the main timeline's; clips' are not kept
+    std::map<std::string, std::uint16_t> exports;   // ExportAssets: linkage name -> character id
+    std::vector<SwfScene> scenes;                   // empty: one scene
+    bool hasScripts = false;                        // any frame, clip event or button actions
+    bool usesAs3 = false;                           // DoABC seen: its scripts are not run
+    SwfStreamSound streamSound;                     // the main timeline's; clips' are not kept
+    std::map<std::uint16_t, SwfEventSound> sounds;  // DefineSound by id
     // Keys that button or clip key conditions name (SwfStage::KeyPress numbers them); [0] unused.
     std::uint8_t wantedKeys[128] = {};
 

@@ -84,8 +84,8 @@ SwfParseStatus SwfPlayer::LoadBytes(const std::uint8_t* data, std::size_t size) 
     if (m_movie->hasScripts) m_interpreter = std::make_unique<SwfInterpreter>(*m_stage);
     m_renderer = std::make_unique<SwfRenderer>(*m_movie);
     m_renderer->SetQuality(m_quality);
-    if (m_movie->streamSound.present) {
-        m_sound = std::make_unique<SwfSoundOutput>(m_movie->streamSound, m_sinkFactory);
+    if (m_movie->streamSound.present || !m_movie->sounds.empty()) {
+        m_sound = std::make_unique<SwfSoundOutput>(*m_movie, m_sinkFactory);
         m_sound->SetGain(VolumePercentToGain(m_volume.load()));
     }
     m_frameRate88 = m_movie->frameRate88;
@@ -96,7 +96,9 @@ SwfParseStatus SwfPlayer::LoadBytes(const std::uint8_t* data, std::size_t size) 
     m_stage->Reset();
     m_runStartTick = 0;
     m_state = Pack(false, 0, 0);
-    Publish();
+    // The first frame's sounds stay queued: they play when playing starts here.
+    m_publishedFrame = m_stage->Frame();
+    m_overButton = false;
     return status;
 }
 
@@ -125,6 +127,43 @@ void SwfPlayer::Publish() {
     if (!m_stage) return;
     m_publishedFrame = m_stage->Frame();
     m_overButton = m_stage->OverActiveButton();
+    PlaySounds();
+}
+
+void SwfPlayer::PlaySounds() {
+    std::vector<SwfSoundEvent> events = m_stage->TakeSoundEvents();
+    // Stopped, the movie is silent: what stopped or seeking replayed is dropped.
+    if (!m_sound || !(m_state.load() >> 63)) return;
+    for (const SwfSoundEvent& e : events) {
+        if (e.stopAll)
+            m_sound->StopSounds();
+        else
+            m_sound->StartSound(e.soundId, *e.info);
+    }
+}
+
+bool SwfPlayer::TickFollowingStream() {
+    const std::uint32_t before = m_stage->Frame();
+    const bool wasPlaying = m_stage->MainPlaying();
+    m_stage->Tick();
+    if (!m_sound || !m_movie->streamSound.present) return false;
+    const std::uint32_t now = m_stage->Frame();
+    if (!m_stage->MainPlaying()) {
+        // The main timeline stopped (a script, its end): its sound stops with it.
+        if (!m_sound->StreamStarted()) return false;
+        m_sound->StopStream();
+        m_soundClock = false;
+        return true;
+    }
+    const bool jumped = wasPlaying && now != before + 1 && now != before;
+    const bool resumed = !wasPlaying || !m_sound->StreamStarted();
+    // A jump (a script's goto, a loop) starts the sound from the new frame's block; playing on
+    // again after a stop, or reaching the first block, starts it where this frame has one.
+    if (!jumped && !(resumed && m_movie->streamSound.blocks.count(now))) return false;
+    std::uint32_t soundFrame = now;
+    m_soundClock = m_sound->StartStream(now, &soundFrame);
+    m_soundStartTick = m_stage->Ticks() + (soundFrame - now);
+    return true;
 }
 
 void SwfPlayer::Play() {
@@ -135,8 +174,10 @@ void SwfPlayer::Play() {
     m_state = Pack(true, m_stage->Frame(), m_clock.Now());
     m_runStartFrame = m_stage->Frame();
     std::uint32_t soundFrame = 0;
-    m_soundClock = m_sound && m_sound->Start(m_stage->Frame(), &soundFrame);
+    m_soundClock = m_sound && m_movie->streamSound.present && m_stage->MainPlaying() &&
+                   m_sound->StartStream(m_stage->Frame(), &soundFrame);
     m_soundStartTick = m_runStartTick + (soundFrame - m_runStartFrame);
+    PlaySounds();
 }
 
 void SwfPlayer::StopPlay() {
@@ -145,6 +186,7 @@ void SwfPlayer::StopPlay() {
     m_state = Pack(false, m_stage->Frame(), 0);
     if (m_sound) m_sound->Stop();
     m_soundClock = false;
+    m_stage->TakeSoundEvents();
 }
 
 void SwfPlayer::GotoFrame(std::uint32_t frame) {
@@ -160,7 +202,7 @@ void SwfPlayer::GotoFrame(std::uint32_t frame) {
 
 bool SwfPlayer::SoundDueTicks(std::uint64_t& due) {
     double seconds = 0;
-    if (!m_soundClock || !m_sound->Position(seconds)) return false;
+    if (!m_soundClock || !m_sound->StreamPosition(seconds)) return false;
     due = m_soundStartTick + static_cast<std::uint64_t>(seconds * m_frameRate88.load() / 256.0);
     return true;
 }
@@ -174,7 +216,8 @@ void SwfPlayer::Update() {
         // The sound leads: frames that drawing could not keep up with are skipped, never the
         // sound stretched. The wall clock takes over from here when the sound ends.
         due = std::max<std::uint64_t>(due, m_stage->Ticks());
-        while (m_stage->Ticks() < due) m_stage->Tick();
+        while (m_stage->Ticks() < due && !TickFollowingStream()) {
+        }
         m_runStartTick = m_stage->Ticks();
         m_state = Pack(true, m_stage->Frame(), m_clock.Now());
         Publish();
@@ -189,7 +232,8 @@ void SwfPlayer::Update() {
         std::uint64_t last = total ? total - 1 : 0;
         std::uint64_t frame = m_stage->Frame() + (due - std::min(due, m_stage->Ticks()));
         if (frame > last) {
-            while (m_stage->Frame() < last && m_stage->Ticks() < due) m_stage->Tick();
+            while (m_stage->Frame() < last && m_stage->Ticks() < due && !TickFollowingStream()) {
+            }
             m_state = Pack(false, m_stage->Frame(), 0);
             if (m_sound) m_sound->Stop();
             m_soundClock = false;
@@ -203,7 +247,15 @@ void SwfPlayer::Update() {
         m_state = Pack(true, m_stage->Frame(), m_clock.Now());
         due = m_runStartTick;
     }
-    while (m_stage->Ticks() < due) m_stage->Tick();
+    while (m_stage->Ticks() < due) {
+        if (TickFollowingStream() && m_soundClock) {
+            // The sound paces from here; until it tells its position the wall clock counts on
+            // from now.
+            m_runStartTick = m_stage->Ticks();
+            m_state = Pack(true, m_stage->Frame(), m_clock.Now());
+            break;
+        }
+    }
     Publish();
 }
 

@@ -66,9 +66,10 @@ class SwfPlayer {
     bool Endless() const { return m_endless; }
 
     // Where the movie's sound goes, for movies loaded afterwards; unset: see SwfAudioSinkFactory.
+    // Frames, buttons and scripts start event sounds while playing; stopping silences all.
     void SetAudioSinkFactory(SwfAudioSinkFactory factory) { m_sinkFactory = std::move(factory); }
-    // The stream sound is playing (from the frame playing started on, to its end).
-    bool SoundPlaying() const { return m_sound && m_sound->Playing(); }
+    // The stream sound was started with the main timeline (it may have played out).
+    bool SoundPlaying() const { return m_sound && m_sound->StreamStarted(); }
 
     // Output volume 0..100 % of full, on the same curve as the other backends.
     void SetVolume(double percent);
@@ -102,7 +103,14 @@ class SwfPlayer {
     std::uint32_t FrameAt(std::uint64_t state, std::uint32_t now, bool* playing) const;
     // Stage twips for a point of the picture.
     void ToStage(double x, double y, int width, int height, double& sx, double& sy) const;
+    // Publishes the frame and the button under the mouse, and plays the sounds the stage
+    // started (drops them while stopped).
     void Publish();
+    void PlaySounds();
+    // One tick, keeping the stream sound with the main timeline: stopped when it stops, started
+    // from the right block when it jumps or plays on again. True when the sound changed (the
+    // sound clock, if any, starts over).
+    bool TickFollowingStream();
 
     const TickSource& m_clock;
     std::unique_ptr<SwfMovie> m_movie;

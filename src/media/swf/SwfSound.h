@@ -1,6 +1,7 @@
 #pragma once
-// The main timeline's stream sound as stored in the file: the format from SoundStreamHead(2)
-// and each frame's SoundStreamBlock, kept compressed.
+// Sounds as stored in the file, kept compressed: the main timeline's stream sound (the format
+// from SoundStreamHead(2) and each frame's SoundStreamBlock), event sounds (DefineSound) and how
+// a frame or a button starts one (SOUNDINFO in StartSound, StartSound2, DefineButtonSound).
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,17 @@ enum class SwfSoundFormat : std::uint8_t {
     Adpcm = 1,
     Mp3 = 2,
     PcmLittle = 3,
+    Nellymoser16k = 4,
+    Nellymoser8k = 5,
+    Nellymoser = 6,
+};
+
+// How the samples of a sound are coded.
+struct SwfSoundCoding {
+    std::uint8_t format = 0;
+    int rate = 0;  // samples per second: 5512, 11025, 22050, 44100 (8000, 16000 Nellymoser)
+    bool sixteenBit = false;
+    bool stereo = false;
 };
 
 struct SwfStreamSound {
@@ -26,7 +38,38 @@ struct SwfStreamSound {
     std::uint16_t samplesPerBlock = 0;
     // Block data by main-timeline frame (MP3: the frames after the sample count and seek).
     std::map<std::uint32_t, std::shared_ptr<const std::vector<std::uint8_t>>> blocks;
+    // Samples each block holds (at `rate`), by frame: where in the sound a frame begins.
+    std::map<std::uint32_t, std::uint32_t> blockSamples;
     std::size_t bytes = 0;
+
+    SwfSoundCoding Coding() const { return {format, rate, sixteenBit, stereo}; }
+};
+
+// DefineSound.
+struct SwfEventSound {
+    SwfSoundCoding coding;
+    std::uint32_t samples = 0;                              // as the tag gives it (per channel)
+    std::shared_ptr<const std::vector<std::uint8_t>> data;  // MP3: after the seek samples
+};
+
+// SOUNDINFO. Points and envelope positions count 44.1 kHz samples whatever the sound's rate.
+struct SwfSoundInfo {
+    bool stop = false;        // stop the sound instead of starting it
+    bool noMultiple = false;  // start only when it is not playing already
+    bool hasInPoint = false, hasOutPoint = false;
+    std::uint32_t inPoint = 0, outPoint = 0;
+    std::uint16_t loops = 1;  // times played, at least once
+    struct EnvelopePoint {
+        std::uint32_t position = 0;
+        std::uint16_t left = 32768, right = 32768;  // 32768 full level
+    };
+    std::vector<EnvelopePoint> envelope;
+};
+
+// A frame's StartSound or StartSound2 (the latter resolved through the movie's class names).
+struct SwfSoundStart {
+    std::uint16_t soundId = 0;
+    SwfSoundInfo info;
 };
 
 // SoundStreamHead or SoundStreamHead2. False when the tag is cut short.
@@ -34,3 +77,8 @@ bool ParseSoundStreamHead(SwfReader& r, SwfStreamSound& out);
 // A SoundStreamBlock on main-timeline frame `frame`. False when the block is damaged or the
 // sound's byte budget is spent.
 bool AddSoundStreamBlock(SwfStreamSound& sound, std::uint32_t frame, SwfReader& r);
+// DefineSound after the id; `budget` is the movie's sound bytes left, taken from. False when
+// damaged or over budget.
+bool ParseDefineSound(SwfReader& r, std::size_t& budget, SwfEventSound& out);
+// SOUNDINFO; false when cut short.
+bool ParseSoundInfo(SwfReader& r, SwfSoundInfo& out);

@@ -5,9 +5,14 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <vector>
+
+#include "media/swf/SwfMovie.h"
 
 namespace {
+
+// Frames in one buffer the source asks for: 23 ms, the longest a started sound waits to be mixed.
+constexpr unsigned kBufferFrames = 1024;
 
 GstElement* DefaultSink() {
     const char* wanted = std::getenv("TELVO_AUDIO_SINK");
@@ -19,42 +24,24 @@ GstElement* DefaultSink() {
     return gst_element_factory_make("autoaudiosink", nullptr);
 }
 
-// The decoding part for the stream's format, ending in raw audio; null for formats we leave
-// silent.
-GstElement* MakeDecoder(const SwfStreamSound& sound, GstCaps** caps) {
-    switch (static_cast<SwfSoundFormat>(sound.format)) {
-        case SwfSoundFormat::Mp3: {
-            *caps = gst_caps_new_simple("audio/mpeg", "mpegversion", G_TYPE_INT, 1, "layer",
-                                        G_TYPE_INT, 3, nullptr);
-            return gst_parse_bin_from_description("mpegaudioparse ! mpg123audiodec", TRUE, nullptr);
-        }
-        case SwfSoundFormat::PcmNative:
-        case SwfSoundFormat::PcmLittle:
-            *caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING,
-                                        sound.sixteenBit ? "S16LE" : "U8", "rate", G_TYPE_INT,
-                                        sound.rate, "channels", G_TYPE_INT, sound.stereo ? 2 : 1,
-                                        "layout", G_TYPE_STRING, "interleaved", nullptr);
-            return gst_element_factory_make("identity", nullptr);
-        default:
-            return nullptr;
-    }
-}
-
 }  // namespace
 
-SwfSoundOutput::SwfSoundOutput(const SwfStreamSound& sound, SwfAudioSinkFactory sinkFactory)
-    : m_sound(sound), m_sinkFactory(std::move(sinkFactory)) {}
+SwfSoundOutput::SwfSoundOutput(const SwfMovie& movie, SwfAudioSinkFactory sinkFactory)
+    : m_movie(movie), m_sinkFactory(std::move(sinkFactory)) {}
 
 SwfSoundOutput::~SwfSoundOutput() {
     Stop();
 }
 
 void SwfSoundOutput::Stop() {
-    if (!m_pipeline) return;
-    gst_element_set_state(m_pipeline, GST_STATE_NULL);
-    gst_object_unref(m_pipeline);
-    m_pipeline = nullptr;
-    m_volume = nullptr;
+    m_streamOn = false;
+    if (m_pipeline) {
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        gst_object_unref(m_pipeline);
+        m_pipeline = nullptr;
+        m_volume = nullptr;
+    }
+    m_mixer.Reset();
 }
 
 void SwfSoundOutput::SetGain(double gain) {
@@ -62,8 +49,138 @@ void SwfSoundOutput::SetGain(double gain) {
     if (m_volume) g_object_set(m_volume, "volume", m_gain, nullptr);
 }
 
-bool SwfSoundOutput::Position(double& seconds) {
-    if (!m_pipeline || m_ended) return false;
+void SwfSoundOutput::NeedData(GstAppSrc* source, unsigned, void* self) {
+    auto* out = static_cast<SwfSoundOutput*>(self);
+    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, kBufferFrames * 4, nullptr);
+    GstMapInfo map;
+    bool mixed = false;
+    if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
+        mixed = out->m_mixer.Mix(reinterpret_cast<std::int16_t*>(map.data), kBufferFrames);
+        gst_buffer_unmap(buffer, &map);
+    }
+    if (!mixed) {
+        gst_buffer_unref(buffer);
+        gst_app_src_end_of_stream(source);
+        return;
+    }
+    // Stamped from the frames mixed before it: the sink keeps time by these.
+    GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(out->m_mixed, GST_SECOND, kSwfMixRate);
+    out->m_mixed += kBufferFrames;
+    GST_BUFFER_DURATION(buffer) =
+        gst_util_uint64_scale(out->m_mixed, GST_SECOND, kSwfMixRate) - GST_BUFFER_PTS(buffer);
+    gst_app_src_push_buffer(source, buffer);
+}
+
+bool SwfSoundOutput::Launch() {
+    if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr)) return false;
+    GstElement* source = gst_element_factory_make("appsrc", nullptr);
+    GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
+    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+    GstElement* volume = gst_element_factory_make("volume", nullptr);
+    GstElement* sink = m_sinkFactory ? m_sinkFactory() : DefaultSink();
+    GstElement* all[] = {source, convert, resample, volume, sink};
+    bool made = true;
+    for (GstElement* e : all) made = made && e;
+    if (!made) {
+        for (GstElement* e : all)
+            if (e) gst_object_unref(gst_object_ref_sink(e));
+        return false;
+    }
+    m_pipeline = gst_pipeline_new("swf-sound");
+    gst_bin_add_many(GST_BIN(m_pipeline), source, convert, resample, volume, sink, nullptr);
+    m_volume = volume;
+    g_object_set(volume, "volume", m_gain, nullptr);
+    GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate",
+                                        G_TYPE_INT, kSwfMixRate, "channels", G_TYPE_INT, 2,
+                                        "layout", G_TYPE_STRING, "interleaved", nullptr);
+    // Two buffers queued at most, so what the movie starts now is mixed soon.
+    g_object_set(source, "caps", caps, "format", GST_FORMAT_TIME, "do-timestamp", FALSE,
+                 "max-bytes", static_cast<guint64>(2 * kBufferFrames * 4), "stream-type",
+                 GST_APP_STREAM_TYPE_STREAM, nullptr);
+    gst_caps_unref(caps);
+    GstAppSrcCallbacks callbacks{};
+    callbacks.need_data = &SwfSoundOutput::NeedData;
+    gst_app_src_set_callbacks(GST_APP_SRC(source), &callbacks, this, nullptr);
+    m_ended = false;
+    m_mixed = 0;
+    if (!gst_element_link_many(source, convert, resample, volume, sink, nullptr) ||
+        gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+bool SwfSoundOutput::WithVoice(const std::function<bool()>& add) {
+    if (m_pipeline && !m_ended && add()) return true;
+    // No pipeline, or its mix has closed: a fresh one, with the voice in before it asks.
+    Stop();
+    if (!add()) return false;
+    return Launch();
+}
+
+std::shared_ptr<const SwfPcm> SwfSoundOutput::Decoded(std::uint16_t id) {
+    auto it = m_decoded.find(id);
+    if (it != m_decoded.end()) return it->second;
+    auto sound = m_movie.sounds.find(id);
+    std::shared_ptr<const SwfPcm> pcm;
+    if (sound != m_movie.sounds.end())
+        pcm = DecodeSwfSound(sound->second.coding, {sound->second.data});
+    m_decoded[id] = pcm;
+    return pcm;
+}
+
+void SwfSoundOutput::StartSound(std::uint16_t id, const SwfSoundInfo& info) {
+    if (info.stop) {
+        m_mixer.Stop(id);
+        return;
+    }
+    if (info.noMultiple && m_pipeline && m_mixer.Playing(id)) return;
+    std::shared_ptr<const SwfPcm> pcm = Decoded(id);
+    if (!pcm) return;
+    WithVoice([&] { return m_mixer.Start(id, pcm, info); });
+}
+
+void SwfSoundOutput::StopSounds() {
+    m_mixer.StopEvents();
+}
+
+bool SwfSoundOutput::StartStream(std::uint32_t frame, std::uint32_t* firstFrame) {
+    const SwfStreamSound& sound = m_movie.streamSound;
+    StopStream();
+    auto first = sound.blocks.lower_bound(frame);
+    if (first == sound.blocks.end() || sound.rate <= 0) return false;
+    if (!m_streamDecoded) {
+        m_streamDecoded = true;
+        std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> chunks;
+        for (const auto& [f, data] : sound.blocks) chunks.push_back(data);
+        m_stream = DecodeSwfSound(sound.Coding(), chunks);
+    }
+    if (!m_stream) return false;
+    // Where the block begins: the samples of the blocks before it, at the mix's rate.
+    std::uint64_t before = 0;
+    for (auto it = sound.blockSamples.begin(); it != sound.blockSamples.end(); ++it) {
+        if (it->first >= first->first) break;
+        before += it->second;
+    }
+    const std::size_t from = gst_util_uint64_scale(before, kSwfMixRate, sound.rate);
+    if (from >= m_stream->Frames()) return false;
+    std::uint64_t at = 0;
+    if (!WithVoice([&] { return m_mixer.StartStream(m_stream, from, at); })) return false;
+    m_streamOn = true;
+    m_streamStart = at;
+    m_streamEnd = at + (m_stream->Frames() - from);
+    if (firstFrame) *firstFrame = first->first;
+    return true;
+}
+
+void SwfSoundOutput::StopStream() {
+    m_mixer.StopStream();
+    m_streamOn = false;
+}
+
+bool SwfSoundOutput::StreamPosition(double& seconds) {
+    if (!m_pipeline || !m_streamOn || m_ended) return false;
     GstBus* bus = gst_element_get_bus(m_pipeline);
     GstMessage* message =
         gst_bus_pop_filtered(bus, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
@@ -76,66 +193,8 @@ bool SwfSoundOutput::Position(double& seconds) {
     gint64 position = 0;
     if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position) || position < 0)
         return false;
-    seconds = double(position) / GST_SECOND;
-    return true;
-}
-
-bool SwfSoundOutput::Start(std::uint32_t frame, std::uint32_t* firstFrame) {
-    Stop();
-    m_ended = false;
-    auto first = m_sound.blocks.lower_bound(frame);
-    if (first == m_sound.blocks.end()) return false;
-    if (firstFrame) *firstFrame = first->first;
-    if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr)) return false;
-
-    GstCaps* caps = nullptr;
-    GstElement* decoder = MakeDecoder(m_sound, &caps);
-    GstElement* source = gst_element_factory_make("appsrc", nullptr);
-    GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
-    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
-    GstElement* volume = gst_element_factory_make("volume", nullptr);
-    GstElement* sink = m_sinkFactory ? m_sinkFactory() : DefaultSink();
-    GstElement* all[] = {source, decoder, convert, resample, volume, sink};
-    bool made = true;
-    for (GstElement* e : all) made = made && e;
-    if (!made) {
-        for (GstElement* e : all)
-            if (e) gst_object_unref(gst_object_ref_sink(e));
-        if (caps) gst_caps_unref(caps);
-        return false;
-    }
-    m_pipeline = gst_pipeline_new("swf-sound");
-    gst_bin_add_many(GST_BIN(m_pipeline), source, decoder, convert, resample, volume, sink,
-                     nullptr);
-    m_volume = volume;
-    g_object_set(volume, "volume", m_gain, nullptr);
-    g_object_set(source, "caps", caps, "format", GST_FORMAT_TIME, nullptr);
-    gst_caps_unref(caps);
-    if (!gst_element_link_many(source, decoder, convert, resample, volume, sink, nullptr)) {
-        Stop();
-        return false;
-    }
-    // The whole rest of the sound is queued at once: it is small and already in memory.
-    g_object_set(source, "max-bytes", static_cast<guint64>(0), nullptr);
-    const bool raw = m_sound.format != static_cast<std::uint8_t>(SwfSoundFormat::Mp3);
-    const int frameBytes = (m_sound.sixteenBit ? 2 : 1) * (m_sound.stereo ? 2 : 1);
-    std::uint64_t samples = 0;
-    for (auto it = first; it != m_sound.blocks.end(); ++it) {
-        const auto& data = *it->second;
-        GstBuffer* buffer = gst_buffer_new_memdup(data.data(), data.size());
-        if (raw && m_sound.rate > 0) {
-            // Raw audio carries no timing of its own: stamp it from the samples before it.
-            GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(samples, GST_SECOND, m_sound.rate);
-            samples += data.size() / frameBytes;
-            GST_BUFFER_DURATION(buffer) =
-                gst_util_uint64_scale(samples, GST_SECOND, m_sound.rate) - GST_BUFFER_PTS(buffer);
-        }
-        gst_app_src_push_buffer(GST_APP_SRC(source), buffer);
-    }
-    gst_app_src_end_of_stream(GST_APP_SRC(source));
-    if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        Stop();
-        return false;
-    }
+    const std::uint64_t played = gst_util_uint64_scale(position, kSwfMixRate, GST_SECOND);
+    if (played < m_streamStart || played >= m_streamEnd) return false;
+    seconds = double(played - m_streamStart) / kSwfMixRate;
     return true;
 }

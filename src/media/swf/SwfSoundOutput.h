@@ -1,15 +1,22 @@
 #pragma once
-// Plays the movie's stream sound through one GStreamer pipeline: appsrc → decoder (MP3) →
-// audioconvert → audioresample → volume → sink. Starting at a frame feeds the blocks from that
-// frame on; stopping drops the pipeline, so a later start begins cleanly wherever it is asked.
-// GUI thread only.
+// Plays the movie's sound through one GStreamer pipeline: appsrc (our own mix, 44.1 kHz stereo)
+// → audioconvert → audioresample → volume → sink. The stream sound and the event sounds are
+// decoded on first use (SwfSoundDecode) and mixed by SwfSoundMixer, which the source asks for
+// a buffer at a time, so a sound started now is heard within a buffer or two. The pipeline runs
+// while any voice plays and ends with the last; the next sound starts a new one.
+// GUI thread only (the mixer is what the streaming thread shares).
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 
-#include "media/swf/SwfSound.h"
+#include "media/swf/SwfSoundDecode.h"
+#include "media/swf/SwfSoundMixer.h"
 
 typedef struct _GstElement GstElement;
+typedef struct _GstAppSrc GstAppSrc;
+struct SwfMovie;
 
 // Makes the sink the sound ends in, as a floating reference; null for the default: a fake sink
 // that keeps time when TELVO_AUDIO_SINK is "fakesink", else the desktop's output.
@@ -17,28 +24,54 @@ using SwfAudioSinkFactory = std::function<GstElement*()>;
 
 class SwfSoundOutput {
   public:
-    SwfSoundOutput(const SwfStreamSound& sound, SwfAudioSinkFactory sinkFactory);
+    // `movie` must outlive the output.
+    SwfSoundOutput(const SwfMovie& movie, SwfAudioSinkFactory sinkFactory);
     ~SwfSoundOutput();
     SwfSoundOutput(const SwfSoundOutput&) = delete;
     SwfSoundOutput& operator=(const SwfSoundOutput&) = delete;
 
-    // Plays from the block of main-timeline frame `frame` (the next one with a block) to the end.
-    // False when nothing plays: no block from there, or no decoder or sink. `firstFrame` gets the
-    // frame whose block plays first: sound time 0.
-    bool Start(std::uint32_t frame, std::uint32_t* firstFrame = nullptr);
-    // Seconds of sound played since Start, from the pipeline's clock; false before the sound has
-    // begun and after it has ended.
-    bool Position(double& seconds);
+    // Plays the stream sound from the block of main-timeline frame `frame` (the next one with a
+    // block) to its end, replacing any stream sound playing. False when nothing plays: no block
+    // from there, or no decoder or sink. `firstFrame` gets the frame whose block plays first:
+    // stream time 0.
+    bool StartStream(std::uint32_t frame, std::uint32_t* firstFrame = nullptr);
+    void StopStream();
+    // The stream sound was started and not stopped since (it may have played out).
+    bool StreamStarted() const { return m_streamOn; }
+    // Seconds of the stream sound played, from the pipeline's clock; false before it has begun
+    // and after it has ended.
+    bool StreamPosition(double& seconds);
+
+    // An event sound (DefineSound id) as a frame or button gives it: started, or stopped when
+    // the info says stop; with no-multiple not started again while it plays.
+    void StartSound(std::uint16_t id, const SwfSoundInfo& info);
+    // Every event sound stops (the stream sound plays on).
+    void StopSounds();
+    // Everything stops; the pipeline goes.
     void Stop();
-    bool Playing() const { return m_pipeline != nullptr; }
+    bool Running() const { return m_pipeline != nullptr; }
     // Linear gain 0..1.
     void SetGain(double gain);
 
   private:
-    const SwfStreamSound& m_sound;
+    // Runs `add` against an open mix: the running pipeline's, or a fresh one started after it.
+    bool WithVoice(const std::function<bool()>& add);
+    bool Launch();
+    static void NeedData(GstAppSrc* source, unsigned length, void* self);
+    std::shared_ptr<const SwfPcm> Decoded(std::uint16_t id);
+
+    const SwfMovie& m_movie;
     SwfAudioSinkFactory m_sinkFactory;
+    SwfSoundMixer m_mixer;
     GstElement* m_pipeline = nullptr;
     GstElement* m_volume = nullptr;
     double m_gain = 1;
-    bool m_ended = false;
+    bool m_ended = false;       // the pipeline reported its end or an error
+    std::uint64_t m_mixed = 0;  // frames handed to the pipeline (its streaming thread's)
+    // Decoded sounds by id (null: cannot be decoded); the stream sound's decode, once tried.
+    std::map<std::uint16_t, std::shared_ptr<const SwfPcm>> m_decoded;
+    std::shared_ptr<const SwfPcm> m_stream;
+    bool m_streamDecoded = false;
+    bool m_streamOn = false;
+    std::uint64_t m_streamStart = 0, m_streamEnd = 0;  // mix positions, frames
 };

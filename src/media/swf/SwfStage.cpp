@@ -10,6 +10,7 @@ constexpr std::size_t kMaxJobsPerTick = 100000;
 constexpr std::size_t kMaxSnapshots = 256;
 constexpr std::size_t kMaxHistoryTicks = 1u << 22;
 constexpr std::uint32_t kMaxSeekTicks = 20000;
+constexpr std::size_t kMaxSoundEvents = 256;  // sound starts kept until the owner takes them
 const char kRootPath[] = "_level0";
 
 int Nesting(const std::string& path) {
@@ -84,6 +85,7 @@ void SwfStage::Reset() {
     m_state = SwfStageState{};
     m_objects = 0;
     m_jobs.clear();
+    m_soundEvents.clear();
     m_budget = kSwfScriptBudgetPerTick;
     m_built = true;
     QueueFrameScripts(kRootPath, m_movie.timeline, 0);
@@ -142,6 +144,29 @@ void SwfStage::ApplyFrame(SwfDisplayObject& clip, const std::string& path,
                           const SwfTimeline& timeline, std::uint32_t frame) {
     if (frame >= timeline.frames.size()) return;
     for (const auto& c : timeline.frames[frame].commands) Apply(clip, path, c);
+    QueueFrameSounds(timeline, frame);
+}
+
+void SwfStage::QueueFrameSounds(const SwfTimeline& timeline, std::uint32_t frame) {
+    if (frame >= timeline.frames.size()) return;
+    for (const SwfSoundStart& start : timeline.frames[frame].sounds)
+        QueueSound({start.soundId, &start.info, false});
+}
+
+void SwfStage::QueueSound(const SwfSoundEvent& event) {
+    // Nobody took them (a tool running ticks): the oldest are of no use any more.
+    if (m_soundEvents.size() >= kMaxSoundEvents) m_soundEvents.erase(m_soundEvents.begin());
+    m_soundEvents.push_back(event);
+}
+
+std::vector<SwfSoundEvent> SwfStage::TakeSoundEvents() {
+    std::vector<SwfSoundEvent> events;
+    events.swap(m_soundEvents);
+    return events;
+}
+
+void SwfStage::StopAllSounds() {
+    QueueSound({0, nullptr, true});
 }
 
 void SwfStage::Apply(SwfDisplayObject& clip, const std::string& path, const SwfDisplayCommand& c) {
@@ -299,6 +324,7 @@ void SwfStage::Rewind(SwfDisplayObject& clip, const std::string& path, const Swf
         SwfDisplayObject& placed = InsertAtDepth(clip.children, std::move(n));
         Instantiate(placed, ChildPath(path, placed));
     }
+    QueueFrameSounds(timeline, frame);
 }
 
 void SwfStage::QueueFrameScripts(const std::string& path, const SwfTimeline& timeline,

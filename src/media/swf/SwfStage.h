@@ -50,6 +50,13 @@ struct SwfScriptJob {
     bool gone = false;
 };
 
+// A sound a frame, a button or a script started or stopped. `info` points into the movie.
+struct SwfSoundEvent {
+    std::uint16_t soundId = 0;  // 0 with stopAll
+    const SwfSoundInfo* info = nullptr;
+    bool stopAll = false;  // the StopSounds action
+};
+
 // Runs the scripts; implemented by SwfInterpreter. `budget` counts actions left for this tick
 // and is shared by every job of the tick.
 class SwfScriptRunner {
@@ -124,6 +131,12 @@ class SwfStage {
     // The movie has a button or clip key condition for buttonKey.
     bool WantsKey(std::uint8_t buttonKey) const;
 
+    // --- sound ---
+    // The sounds started and stopped since the last call, in order (bounded). The owner plays
+    // them, or drops them when they came from replaying ticks for a seek.
+    std::vector<SwfSoundEvent> TakeSoundEvents();
+    void StopAllSounds();
+
     // The mouse is over a button (or clip with button handlers) that reacts to it.
     bool OverActiveButton() const { return !m_state.hotButton.empty(); }
 
@@ -175,8 +188,12 @@ class SwfStage {
     void QueueKeyHandlers(SwfDisplayObject& clip, const std::string& path, std::uint8_t buttonKey,
                           int nesting);
 
+    void QueueSound(const SwfSoundEvent& event);
+    void QueueFrameSounds(const SwfTimeline& timeline, std::uint32_t frame);
+
     const SwfMovie& m_movie;
     SwfScriptRunner* m_runner = nullptr;
+    std::vector<SwfSoundEvent> m_soundEvents;
     SwfStageState m_state;
     bool m_built = false;
     bool m_loop = false;

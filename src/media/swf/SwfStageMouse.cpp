@@ -178,6 +178,13 @@ void SwfStage::ButtonTransition(const std::string& path, std::uint8_t state,
         button->buttonState = state;
         BuildButtonState(*button, path);
     }
+    // The sounds of DefineButtonSound, by the transition that starts them.
+    static const std::uint16_t kSoundTransitions[4] = {
+        SwfButtonCondition::OverUpToIdle, SwfButtonCondition::IdleToOverUp,
+        SwfButtonCondition::OverUpToOverDown, SwfButtonCondition::OverDownToOverUp};
+    for (int i = 0; i < 4; ++i)
+        if ((conditions & kSoundTransitions[i]) && def->sounds[i])
+            QueueSound({def->sounds[i], &def->soundInfo[i], false});
     // Button actions run in the timeline that holds the button.
     const std::string parent = path.substr(0, path.rfind('.'));
     for (const SwfButtonAction& action : def->actions)

@@ -1,0 +1,38 @@
+#pragma once
+// A counting sink for the movie's sound pipeline: what reaches it (duration, peak) and whether
+// the stream ended, for tests to wait on.
+
+#include <gst/gst.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "media/swf/SwfSoundOutput.h"
+
+// What reached the sink: duration of the samples, their peak, and whether the stream ended.
+struct Heard {
+    std::mutex mutex;
+    std::condition_variable changed;
+    double seconds = 0;
+    double peak = 0;  // of full scale
+    bool ended = false;
+
+    // Each waits at most 20 s; false when it did not come.
+    bool WaitFor(double wanted) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20),
+                                [&] { return seconds >= wanted || ended; });
+    }
+    bool WaitForEnd() {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [this] { return ended; });
+    }
+    double Seconds() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return seconds;
+    }
+};
+
+// A sink that tells `heard`: as fast as the sound comes, or in real time as a device plays it.
+SwfAudioSinkFactory CountingSink(Heard& heard, bool realTime = false);
