@@ -6,19 +6,65 @@
 namespace {
 
 std::string_view Trim(std::string_view s) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    const auto space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    };
     while (!s.empty() && space(s.front())) s.remove_prefix(1);
     while (!s.empty() && space(s.back())) s.remove_suffix(1);
     return s;
 }
 
-// "[name]" (spaces allowed around it): the name as the library keys it; nothing for other lines.
+// The library compares group and key names without regard to case; ASCII letters are folded
+// here (in the player's UTF-8 locale it folds other letters too: such a repeat still only
+// reaches stderr).
+std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folded;
+}
+
+// A group's path as the library keys it: backslash escapes undone, split at '/', empty parts
+// and "." dropped, ".." going up one ("/P/", "[./P]" and "[x/../P]" all name the group P).
+// Parts are trimmed too: that only merges more than the library would, never less.
+std::string GroupPath(std::string_view raw) {
+    std::vector<std::string> parts(1);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\' && i + 1 < raw.size()) {
+            parts.back() += raw[++i];
+        } else if (raw[i] == '/') {
+            parts.emplace_back();
+        } else {
+            parts.back() += raw[i];
+        }
+    }
+    std::vector<std::string> path;
+    for (const std::string& part : parts) {
+        const std::string name(Trim(part));
+        if (name.empty() || name == ".") continue;
+        if (name == "..") {
+            if (!path.empty()) path.pop_back();
+            continue;
+        }
+        path.push_back(name);
+    }
+    std::string joined;
+    for (const std::string& name : path) joined += "/" + name;
+    return Folded(joined);
+}
+
+// "[name]" (spaces allowed around it): the group's path as the library keys it; nothing for
+// other lines. Like the library, the name ends at the first ']' not escaped by a backslash
+// ("[P]x]" is the group P, with "x]" ignored after it), and a line with no such ']' is no
+// header.
 bool GroupName(std::string_view line, std::string* name) {
     const std::string_view t = Trim(line);
     if (t.empty() || t.front() != '[') return false;
-    const std::size_t close = t.rfind(']');
-    if (close == std::string_view::npos || close == 0) return false;
-    *name = std::string(Trim(t.substr(1, close - 1)));
+    std::size_t close = 1;
+    while (close < t.size() && t[close] != ']') close += t[close] == '\\' ? 2 : 1;
+    if (close >= t.size()) return false;
+    *name = GroupPath(t.substr(1, close - 1));
     return true;
 }
 
@@ -28,12 +74,13 @@ bool KeyName(std::string_view line, std::string* key) {
     const std::string_view t = Trim(line);
     if (t.empty() || t.front() == ';' || t.front() == '#') return false;
     if (t.find('=') == std::string_view::npos) return false;
-    std::size_t end = 0;
-    while (end < t.size() && t[end] != '=' && t[end] != ' ' && t[end] != '\t') {
-        if (t[end] == '\\' && end + 1 < t.size()) ++end;  // an escaped character belongs to it
-        ++end;
+    std::string name;
+    for (std::size_t i = 0; i < t.size() && t[i] != '=' && t[i] != ' ' && t[i] != '\t'; ++i) {
+        // An escaped character belongs to the name, without its backslash.
+        if (t[i] == '\\' && i + 1 < t.size()) ++i;
+        name += t[i];
     }
-    *key = std::string(t.substr(0, end));
+    *key = Folded(name);
     return true;
 }
 

@@ -40,6 +40,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "[P]\n; c\n; c\nword\nword\n", "[P]\n; c\n; c\nword\nword\n"},
         MergeCase{"header spacing and CRLF line ends name the same group",
                   "[P]\r\na=1\r\n [ P ] \r\na=2\r\n", "[P]\r\na=2\r\n"},
+        // The library ends a group's name at its first ']' and reads it as a path: each of
+        // these names the group P a second time (it stopped on such a repeat, found by the
+        // settings fuzz target).
+        MergeCase{"text after a group's ']' is not part of its name", "[P]x]\na=1\n[P]-y=2\nb=2\n",
+                  "[P]x]\na=1\nb=2\n"},
+        MergeCase{"a group's name is a path: extra, '.' and '..' parts drop out",
+                  "[P]\na=1\n[/P/]\nb=2\n[./x/../P]\nc=3\n[x]\n", "[P]\na=1\nb=2\nc=3\n[x]\n"},
+        MergeCase{"an escaped ']' belongs to the name, and escapes are undone",
+                  "[a\\]b]\nk=1\n[a]b]\n[\\a\\]b]\nk=2\n", "[a\\]b]\nk=2\n[a]b]\n"},
+        MergeCase{"group and key names are compared without regard to case",
+                  "[Player]\nVolume=1\n[player]\nvolume=2\n", "[Player]\nvolume=2\n"},
+        MergeCase{"a key's escapes are undone before keys are compared", "[P]\na\\b=1\nab=2\n",
+                  "[P]\nab=2\n"},
+        MergeCase{"a group under another is a group of its own", "[A]\nk=1\n[A/B]\nk=2\n",
+                  "[A]\nk=1\n[A/B]\nk=2\n"},
+        MergeCase{"a line with no closing ']' is no header", "[P]\na=1\n[Q\na=2\n",
+                  "[P]\na=2\n[Q\n"},
         MergeCase{"a value without a key is dropped", "[P]\n=x 1\n = 2\r\na=1\n", "[P]\na=1\n"},
         MergeCase{"a CR alone ends a line", "[P]\ra=1\r=2\r\nb=3\r", "[P]\na=1\nb=3\n"},
         MergeCase{"a missing final newline is added", "[P]\na=1", "[P]\na=1\n"},
