@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a given time from its kept corpus.
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]     (default: 60 s, every target)
+#   bash scripts/fuzz.sh --ci [TARGET...]           (what CI runs, see below)
 # Targets are the folders of fuzz/: comments swf ngwords settings mail handoff.
 # FUZZ_JOBS targets run side by side (default 2). New inputs collect in
 # $FUZZ_BUILD_DIR/corpus/<target>; FUZZ_MERGE=1 afterwards minimises them into fuzz/<target>/corpus
 # (commit that). A crash leaves its input in $FUZZ_BUILD_DIR/crashes/<target>/ and fails the run.
+# --ci: a short run that cannot go red by chance. Each target starts from its kept corpus with
+# a fixed seed and stops after a fixed number of inputs (not a time), so every run tries the
+# same inputs: a red run is a real fault, found again by running the same command. Nothing is
+# written into fuzz/. The counts take 5-70 s each on a loaded 2-core machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+ci=0
+if [ "${1:-}" = --ci ]; then
+  ci=1
+  shift
+  set -- 0 "$@"
+fi
 seconds=${1:-60}
 shift || true
 all=(comments swf ngwords settings mail handoff)
@@ -16,12 +27,41 @@ build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${FUZZ_JOBS:-2}
 
 binary_of() { case $1 in comments) echo comment_fuzz ;; *) echo "$1_fuzz" ;; esac; }
+ci_runs_of() {
+  case $1 in swf) echo 3000 ;; comments) echo 20000 ;; settings) echo 10000 ;; *) echo 100000 ;; esac
+}
 
 binaries=()
 for t in "${targets[@]}"; do binaries+=("$(binary_of "$t")"); done
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DTELVO_FUZZ=ON -DTELVO_GUI=OFF \
   -DTELVO_TESTS=OFF -DTELVO_BENCH=OFF >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target "${binaries[@]}"
+
+if [ "$ci" = 1 ]; then
+  status=0
+  for t in "${targets[@]}"; do
+    bin="$build_dir/fuzz/$(binary_of "$t")"
+    work=$(mktemp -d)
+    crashes="$build_dir/crashes/$t"
+    mkdir -p "$crashes"
+    dict=()
+    for d in fuzz/"$t"/*.dict; do [ -e "$d" ] && dict=(-dict="$d"); done
+    log="$build_dir/fuzz-ci-$t.log"
+    start=$SECONDS
+    # -timeout: one input running a minute is a hang, not a slow machine.
+    if "$bin" "${dict[@]}" -seed=1 -runs="$(ci_runs_of "$t")" -timeout=60 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$crashes/" "$work" "fuzz/$t/corpus" >"$log" 2>&1; then
+      printf 'fuzz %-9s %7s inputs from %s seeds in %ss\n' "$t" "$(ci_runs_of "$t")" \
+        "$(ls "fuzz/$t/corpus" | wc -l)" "$((SECONDS - start))"
+    else
+      echo "fuzz $t: FAILED (input kept in $crashes/)"
+      tail -40 "$log"
+      status=1
+    fi
+    rm -rf "$work"
+  done
+  exit "$status"
+fi
 
 run_one() {
   local t=$1 seconds=$2 build_dir=$3
