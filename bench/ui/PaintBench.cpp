@@ -18,11 +18,11 @@
 
 #include "engine/CommentEngine.h"
 #include "engine/FrameComposer.h"
-#include "engine/Panel.h"
 #include "media/MediaBackendCommonBase.h"
 #include "media/MediaCtrl.h"
 #include "platform/Fonts.h"
 #include "platform/MessagePresenter.h"
+#include "ui/Panel.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/IniGroups.h"
-#include "app/Settings.h"
+#include "platform/IniGroups.h"
+#include "platform/Settings.h"
 
 namespace {
 

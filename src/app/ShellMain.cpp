@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/AssertToStderr.h"
-#include "app/ProgramOptions.h"
 #include "app/Shell.h"
+#include "platform/ProgramOptions.h"
 
 namespace {
 

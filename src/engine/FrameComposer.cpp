@@ -1,7 +1,7 @@
 #include "engine/FrameComposer.h"
 
 #include "engine/CommentEngine.h"
-#include "media/MediaBackendCommonBase.h"
+#include "engine/PictureSource.h"
 
 std::int64_t CommentTime(std::uint32_t tick, std::uint64_t syncTick, std::int64_t syncPosition) {
     const std::uint32_t t =
@@ -31,15 +31,15 @@ bool FrameComposer::EnsureSurface(int width, int height) {
     return true;
 }
 
-cairo_surface_t* FrameComposer::Compose(int width, int height, MediaBackendCommonBase* backend,
+cairo_surface_t* FrameComposer::Compose(int width, int height, PictureSource* source,
                                         CommentEngine& engine,
                                         const std::function<std::int64_t()>& commentTime) {
     if (!EnsureSurface(width, height)) return nullptr;
     cairo_t* cr = cairo_create(m_surface);
 
-    // Saved and restored so whatever state the backend leaves does not reach the comments.
+    // Saved and restored so whatever state the source leaves does not reach the comments.
     cairo_save(cr);
-    const bool painted = backend && backend->DrawFrame(cr) != 0;
+    const bool painted = source && source->DrawFrame(cr) != 0;
     cairo_restore(cr);
     if (!painted) {
         cairo_set_source_rgb(cr, 0, 0, 0);

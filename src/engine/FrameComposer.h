@@ -2,7 +2,7 @@
 // Composes one picture off screen: the backend's current video frame, then the comments due at
 // the playback time over it, in a Cairo RGB24 image surface of the picture's size that is made
 // anew only when that size changes. The video panel shows the result in one copy; a tool can
-// write it to a file. GUI thread only (the backend's DrawFrame and the engine are).
+// write it to a file. GUI thread only (the picture source's DrawFrame and the engine are).
 
 #include <cairo.h>
 
@@ -10,7 +10,7 @@
 #include <functional>
 
 class CommentEngine;
-class MediaBackendCommonBase;
+class PictureSource;
 
 // Playback time of the comments in ms: tick + low 32 bits of syncPosition - low 32 bits of
 // syncTick, in 32-bit arithmetic (so the tick count's wrap-around cancels out), widened with its
@@ -25,13 +25,12 @@ class FrameComposer {
     FrameComposer(const FrameComposer&) = delete;
     FrameComposer& operator=(const FrameComposer&) = delete;
 
-    // Paints backend's current frame into the width x height picture, then has engine draw the
-    // comments at the time commentTime() returns once the frame is painted. Where the backend
-    // has no frame to paint (none decoded yet, or no backend) the picture is black, so comments
+    // Paints source's newest frame into the width x height picture, then has engine draw the
+    // comments at the time commentTime() returns once the frame is painted. Where the source
+    // has no frame to paint (none decoded yet, or no source) the picture is black, so comments
     // never pile up over an old picture. Returns the picture, owned here and valid until the
     // next call; null for an empty size.
-    cairo_surface_t* Compose(int width, int height, MediaBackendCommonBase* backend,
-                             CommentEngine& engine,
+    cairo_surface_t* Compose(int width, int height, PictureSource* source, CommentEngine& engine,
                              const std::function<std::int64_t()>& commentTime);
 
     // The last composed picture, or null.

@@ -1,25 +1,19 @@
 #pragma once
-// Contract of telvo's media backends: the GUI library's backend operations plus two of our own
-// that let the video panel paint the current frame itself. Everything runs on the GUI thread except
-// GetState (any thread) and GetPosition (the status thread too). Times are milliseconds, volume is
-// percent 0..100, sizes are pixels.
+// Contract of telvo's media backends: the GUI library's backend operations plus the picture
+// source's two (DrawFrame, SetDrawSize) that let the video panel paint the current frame itself.
+// Everything runs on the GUI thread except GetState (any thread) and GetPosition (the status
+// thread too). Times are milliseconds, volume is percent 0..100, sizes are pixels.
 
 #include <cairo.h>
 #include <wx/mediactrl.h>
 
+#include "engine/PictureSource.h"
 #include "media/MediaOpenFailure.h"
 
-class MediaBackendCommonBase : public wxMediaBackendCommonBase {
+// DrawFrame paints into the panel's off-screen Cairo image surface (PictureSource).
+class MediaBackendCommonBase : public wxMediaBackendCommonBase, public PictureSource {
   public:
     MediaBackendCommonBase() { m_ctrl = nullptr; }  // the library leaves it unset
-
-    // Paints the current frame at (0, 0) of cr, at the size last given to SetDrawSize. cr draws
-    // into the panel's off-screen Cairo image surface; GUI thread only. The result is a status
-    // nobody reads (0: nothing to paint yet).
-    virtual int DrawFrame(cairo_t* cr) = 0;
-
-    // Size in pixels at which DrawFrame paints from now on. GUI thread only.
-    virtual void SetDrawSize(int width, int height) = 0;
 
     // The media goes on past its duration: a movie whose clips, scripts or buttons stay alive
     // after its main timeline has reached its end (or that has only one frame). Playback then

@@ -4,7 +4,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "app/ProgramOptions.h"
+#include "platform/ProgramOptions.h"
 #include "ui/InterfaceTexts.h"
 
 wxDialog* ShowAboutWindow(wxWindow* parent, const AboutFacts& facts) {

@@ -18,12 +18,12 @@
 #include <memory>
 #include <string>
 
-#include "app/Settings.h"
 #include "engine/CommentEngine.h"
-#include "engine/Panel.h"
 #include "media/MediaOpenFailure.h"
 #include "platform/MessagePresenter.h"
+#include "platform/Settings.h"
 #include "platform/TickCount.h"
+#include "ui/Panel.h"
 #include "ui/PictureMenu.h"
 #include "ui/SkinImages.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "E2eProcess.h"
-#include "app/ProgramOptions.h"
+#include "platform/ProgramOptions.h"
 #include "platform/ScratchFolder.h"
 
 namespace {

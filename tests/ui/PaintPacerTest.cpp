@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/FrameComposer.h"
-#include "engine/Panel.h"
+#include "ui/Panel.h"
 
 namespace {
 

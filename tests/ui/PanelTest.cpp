@@ -1,6 +1,6 @@
 // The video panel in a window of its own, with the real GStreamer backend playing the demo video:
 // what it paints when stopped, playing and paused, the 15 ms guard and the paint interval.
-#include "engine/Panel.h"
+#include "ui/Panel.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

@@ -16,7 +16,7 @@
 #include "DemoComments.h"
 #include "NgWordFile.h"
 #include "OutputFile.h"
-#include "app/ProgramOptions.h"
+#include "platform/ProgramOptions.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 
 #include "../common/ToolArguments.h"
 #include "LayoutReport.h"
-#include "app/ProgramOptions.h"
 #include "comments/CommentFileLocator.h"
 #include "engine/CommentEngine.h"
 #include "platform/Fonts.h"
 #include "platform/MessagePresenter.h"
+#include "platform/ProgramOptions.h"
 
 namespace {
 

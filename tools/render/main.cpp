@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "../common/ToolArguments.h"
-#include "app/ProgramOptions.h"
 #include "comments/CommentFileLocator.h"
 #include "engine/CommentEngine.h"
 #include "platform/Fonts.h"
 #include "platform/MessagePresenter.h"
+#include "platform/ProgramOptions.h"
 
 namespace {
 

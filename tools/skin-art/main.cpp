@@ -11,7 +11,7 @@
 #include <string>
 
 #include "SkinArt.h"
-#include "app/ProgramOptions.h"
+#include "platform/ProgramOptions.h"
 #include "ui/AppIconArt.h"
 
 namespace {

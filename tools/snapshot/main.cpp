@@ -20,13 +20,13 @@
 
 #include "../common/ToolArguments.h"
 #include "SnapshotBackend.h"
-#include "app/ProgramOptions.h"
 #include "engine/CommentEngine.h"
 #include "engine/FrameComposer.h"
 #include "media/MediaBackendCommonBase.h"
 #include "platform/Fonts.h"
 #include "platform/MessagePresenter.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ProgramOptions.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/ProgramOptions.h"
 #include "media/swf/SwfLimits.h"
 #include "media/swf/SwfPlayer.h"
+#include "platform/ProgramOptions.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/IniGroups.h"
+#include "platform/IniGroups.h"
 
 #include <map>
 #include <vector>

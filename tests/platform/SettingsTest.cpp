@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "platform/Settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "ReadOnlyFolder.h"
-#include "TempFolder.h"
+#include "../app/ReadOnlyFolder.h"
+#include "../app/TempFolder.h"
 
 namespace {
 

@@ -1,22 +1,46 @@
-// Composing the picture: the backend's frame, then the comments, into a surface reused per size.
+// Composing the picture: the source's frame, then the comments, into a surface reused per size.
 #include "engine/FrameComposer.h"
 
 #include <gtest/gtest.h>
-#include <wx/frame.h>
 
-#include <cstring>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
-#include "DemoMedia.h"
-#include "WxTestApp.h"
+#include "FixedSizeMeasurer.h"
 #include "engine/CommentEngine.h"
-#include "media/MediaBackendCommonBase.h"
-#include "media/MediaCtrl.h"
-#include "platform/MessagePresenter.h"
+#include "engine/PictureSource.h"
+#include "media/FramePainter.h"
 
 namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
+
+// The backends' own frame painter behind the picture source's two calls.
+class PainterSource : public PictureSource {
+  public:
+    int DrawFrame(cairo_t* cr) override { return painter.Paint(cr); }
+    void SetDrawSize(int width, int height) override { painter.SetDrawSize(width, height); }
+    FramePainter painter;
+};
+
+// A width x height BGRx picture whose colour changes along both axes, so scaling and offsets
+// show.
+std::vector<std::uint8_t> Gradient(int width, int height) {
+    std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = &pixels[(std::size_t(y) * width + x) * 4];
+            p[0] = static_cast<std::uint8_t>(40 + x * 200 / width);
+            p[1] = static_cast<std::uint8_t>(40 + y * 200 / height);
+            p[2] = 200;
+            p[3] = 0;
+        }
+    }
+    return pixels;
+}
 
 // Fraction of the surface's pixels that are exactly black.
 double BlackShare(cairo_surface_t* surface) {
@@ -53,27 +77,14 @@ bool SamePicture(cairo_surface_t* a, cairo_surface_t* b) {
     return true;
 }
 
-// A real FLV/MP4 media control in a hidden window of its own.
 class FrameComposerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_window = new wxFrame(nullptr, wxID_ANY, "composer test");
-        m_media = new MediaCtrl(m_window, wxEmptyString, wxSize(100, 100), "wxFLVMediaBackend",
-                                "mediaCtrl");
-        ASSERT_NE(m_media->GetBackend(), nullptr);
-    }
-    void TearDown() override {
-        m_media->Stop();
-        m_window->Destroy();
-        PumpEventsFor(20);
-    }
+    void SetUp() override { m_source.SetDrawSize(kWidth, kHeight); }
 
-    // Opens the demo video, which leaves its first frame ready to paint.
-    bool LoadDemo() {
-        const std::string path = DemoMediaFile("demo.mp4");
-        if (path.empty() || !m_media->Load(wxString::FromUTF8(path))) return false;
-        m_media->GetBackend()->SetDrawSize(kWidth, kHeight);
-        return true;
+    // A half-size frame, so the painter scales it up to the picture.
+    void StoreFrame() {
+        const std::vector<std::uint8_t> frame = Gradient(kWidth / 2, kHeight / 2);
+        ASSERT_TRUE(m_source.painter.Store(frame.data(), kWidth / 2, kHeight / 2, kWidth * 2));
     }
 
     std::function<std::int64_t()> CountingClock(int& calls, std::int64_t t = 0) {
@@ -83,19 +94,18 @@ class FrameComposerTest : public ::testing::Test {
         };
     }
 
-    wxFrame* m_window = nullptr;
-    MediaCtrl* m_media = nullptr;
+    PainterSource m_source;
     CommentEngine m_engine;
     FrameComposer m_composer;
 };
 
 TEST_F(FrameComposerTest, WithoutAFrameThePictureIsBlack) {
     int calls = 0;
-    // No backend at all, and a backend with nothing loaded.
-    for (MediaBackendCommonBase* backend :
-         {static_cast<MediaBackendCommonBase*>(nullptr), m_media->GetBackend()}) {
+    // No source at all, and a source with nothing stored.
+    for (PictureSource* source :
+         {static_cast<PictureSource*>(nullptr), static_cast<PictureSource*>(&m_source)}) {
         cairo_surface_t* picture =
-            m_composer.Compose(kWidth, kHeight, backend, m_engine, CountingClock(calls));
+            m_composer.Compose(kWidth, kHeight, source, m_engine, CountingClock(calls));
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(cairo_image_surface_get_format(picture), CAIRO_FORMAT_RGB24);
         EXPECT_EQ(cairo_image_surface_get_width(picture), kWidth);
@@ -108,22 +118,22 @@ TEST_F(FrameComposerTest, WithoutAFrameThePictureIsBlack) {
 TEST_F(FrameComposerTest, AnEmptySizeComposesNothing) {
     int calls = 0;
     EXPECT_EQ(m_composer.Compose(0, 0, nullptr, m_engine, CountingClock(calls)), nullptr);
-    EXPECT_EQ(m_composer.Compose(kWidth, 0, nullptr, m_engine, CountingClock(calls)), nullptr);
+    EXPECT_EQ(m_composer.Compose(kWidth, 0, &m_source, m_engine, CountingClock(calls)), nullptr);
     EXPECT_EQ(m_composer.Picture(), nullptr);
     EXPECT_EQ(calls, 0);
 }
 
-TEST_F(FrameComposerTest, ThePictureIsTheBackendsFrame) {
-    ASSERT_TRUE(LoadDemo());
+TEST_F(FrameComposerTest, ThePictureIsTheSourcesFrame) {
+    StoreFrame();
     int calls = 0;
     cairo_surface_t* picture =
-        m_composer.Compose(kWidth, kHeight, m_media->GetBackend(), m_engine, CountingClock(calls));
+        m_composer.Compose(kWidth, kHeight, &m_source, m_engine, CountingClock(calls));
     ASSERT_NE(picture, nullptr);
-    EXPECT_LT(BlackShare(picture), 0.3);
+    EXPECT_EQ(BlackShare(picture), 0.0);
 
     cairo_surface_t* direct = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
     cairo_t* cr = cairo_create(direct);
-    ASSERT_EQ(m_media->GetBackend()->DrawFrame(cr), 1);
+    ASSERT_EQ(m_source.DrawFrame(cr), 1);
     cairo_destroy(cr);
     EXPECT_TRUE(SamePicture(picture, direct));
     cairo_surface_destroy(direct);
@@ -146,11 +156,18 @@ TEST_F(FrameComposerTest, TheSurfaceIsMadeOnlyWhenTheSizeChanges) {
 }
 
 TEST_F(FrameComposerTest, CommentsDueAtTheGivenTimeAreDrawnOverThePicture) {
-    const std::string video = DemoMediaFile("demo.mp4");
-    ASSERT_FALSE(video.empty());
-    MessageRecorder messages;
-    m_engine.LoadComments(kWidth, kHeight, video, 1.0, messages);
-    ASSERT_GT(m_engine.Counters().commentCount, 0) << "demo.xml beside the demo video";
+    m_engine.Prepare(kWidth, kHeight, 1.0);
+    m_engine.AllocateRows();
+    FixedSizeMeasurer measurer({100, 20});
+    for (int i = 0; i < 3; ++i) {
+        Comment comment;
+        comment.startMs = 4000 + i * 100;
+        comment.endMs = comment.startMs + kCommentDurationMs;
+        comment.position = CommentPosition::Scroll;
+        comment.text = "comment " + std::to_string(i);
+        comment.colour = &m_engine.Colour(CommentColourId::White);
+        m_engine.AddComment(comment, CommentSize::Medium, measurer);
+    }
 
     struct Case {
         const char* what;
@@ -177,6 +194,7 @@ TEST_F(FrameComposerTest, CommentsDueAtTheGivenTimeAreDrawnOverThePicture) {
         } else {
             EXPECT_EQ(drawn, 0.0) << c.what;
         }
+        EXPECT_EQ(calls, 1) << c.what;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "engine/Panel.h"
+#include "ui/Panel.h"
 
 #include <wx/brush.h>
 #include <wx/dcclient.h>

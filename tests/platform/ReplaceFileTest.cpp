@@ -1,4 +1,4 @@
-#include "app/ReplaceFile.h"
+#include "platform/ReplaceFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <csignal>
 #include <filesystem>
 
-#include "ReadOnlyFolder.h"
-#include "TempFolder.h"
+#include "../app/ReadOnlyFolder.h"
+#include "../app/TempFolder.h"
 
 namespace {
 

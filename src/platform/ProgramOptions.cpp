@@ -1,4 +1,4 @@
-#include "app/ProgramOptions.h"
+#include "platform/ProgramOptions.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "platform/Settings.h"
 
 #include <wx/fileconf.h>
 #include <wx/log.h>
@@ -18,9 +18,9 @@
 
 #include <sys/stat.h>
 
-#include "app/IniGroups.h"
-#include "app/ReplaceFile.h"
-#include "app/WindowPositionCode.h"
+#include "platform/IniGroups.h"
+#include "platform/ReplaceFile.h"
+#include "platform/WindowPositionCode.h"
 
 namespace {
 

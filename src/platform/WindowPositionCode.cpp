@@ -1,4 +1,4 @@
-#include "app/WindowPositionCode.h"
+#include "platform/WindowPositionCode.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "app/ReplaceFile.h"
+#include "platform/ReplaceFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
