@@ -3,36 +3,115 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <iterator>
+#include <vector>
 
 #include "comments/Comment.h"
 
+// An entry reads like a map's: first is the key, second the comment.
+struct CommentListEntry {
+    std::uint32_t first;
+    Comment second;
+};
+
 // Ordered by startMs taken as an unsigned 32-bit number, so a negative start sorts after every
-// non-negative one; equal keys keep insertion (file) order. Comments live in the map's nodes,
-// so references and iterators stay valid until the comment is removed by Clear().
+// non-negative one; equal keys keep insertion (file) order. Comments are stored in blocks that
+// never move, so references to them stay valid until Clear(); iteration goes through an index
+// kept in key order. Inserting in key order (as a load does) only appends, and Reserve() makes
+// the next block large enough for a whole file.
 class CommentList {
+    template <typename EntryT>
+    class BasicIterator {
+      public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = CommentListEntry;
+        using difference_type = std::ptrdiff_t;
+        using pointer = EntryT*;
+        using reference = EntryT&;
+
+        BasicIterator() = default;
+        explicit BasicIterator(CommentListEntry* const* at) : m_at(at) {}
+        // A mutable iterator converts to a const one.
+        operator BasicIterator<const CommentListEntry>() const {
+            return BasicIterator<const CommentListEntry>(m_at);
+        }
+
+        reference operator*() const { return **m_at; }
+        pointer operator->() const { return *m_at; }
+        BasicIterator& operator++() {
+            ++m_at;
+            return *this;
+        }
+        BasicIterator operator++(int) { return BasicIterator(m_at++); }
+        BasicIterator& operator--() {
+            --m_at;
+            return *this;
+        }
+        BasicIterator operator--(int) { return BasicIterator(m_at--); }
+        BasicIterator& operator+=(difference_type n) {
+            m_at += n;
+            return *this;
+        }
+        BasicIterator& operator-=(difference_type n) {
+            m_at -= n;
+            return *this;
+        }
+        BasicIterator operator+(difference_type n) const { return BasicIterator(m_at + n); }
+        BasicIterator operator-(difference_type n) const { return BasicIterator(m_at - n); }
+        reference operator[](difference_type n) const { return *m_at[n]; }
+        template <typename Other>
+        difference_type operator-(const BasicIterator<Other>& other) const {
+            return m_at - other.Position();
+        }
+        template <typename Other>
+        bool operator==(const BasicIterator<Other>& other) const {
+            return m_at == other.Position();
+        }
+        template <typename Other>
+        bool operator!=(const BasicIterator<Other>& other) const {
+            return m_at != other.Position();
+        }
+        template <typename Other>
+        bool operator<(const BasicIterator<Other>& other) const {
+            return m_at < other.Position();
+        }
+
+        CommentListEntry* const* Position() const { return m_at; }
+
+      private:
+        CommentListEntry* const* m_at = nullptr;
+    };
+
   public:
-    using Map = std::multimap<std::uint32_t, Comment>;
-    using Iterator = Map::iterator;
-    using ConstIterator = Map::const_iterator;
+    using Entry = CommentListEntry;
+    using Iterator = BasicIterator<Entry>;
+    using ConstIterator = BasicIterator<const Entry>;
+
+    CommentList() = default;
+    CommentList(const CommentList&) = delete;
+    CommentList& operator=(const CommentList&) = delete;
 
     static std::uint32_t KeyOf(std::int32_t startMs) { return static_cast<std::uint32_t>(startMs); }
 
     // Puts the comment after every comment with the same key; returns the stored comment.
     Comment& Insert(Comment comment);
+    // Room for count more comments in one block, so that they are stored side by side.
+    void Reserve(std::size_t count);
 
-    // Deletes every comment; all iterators except End() become invalid.
-    void Clear() { m_comments.clear(); }
+    // Deletes every comment and frees their memory; all iterators except end() become invalid.
+    void Clear();
 
-    bool Empty() const { return m_comments.empty(); }
-    std::size_t Size() const { return m_comments.size(); }
+    bool Empty() const { return m_order.empty(); }
+    std::size_t Size() const { return m_order.size(); }
 
     // Iteration in key order; it->second is the comment.
-    Iterator begin() { return m_comments.begin(); }
-    Iterator end() { return m_comments.end(); }
-    ConstIterator begin() const { return m_comments.begin(); }
-    ConstIterator end() const { return m_comments.end(); }
+    Iterator begin() { return Iterator(m_order.data()); }
+    Iterator end() { return Iterator(m_order.data() + m_order.size()); }
+    ConstIterator begin() const { return ConstIterator(m_order.data()); }
+    ConstIterator end() const { return ConstIterator(m_order.data() + m_order.size()); }
 
   private:
-    Map m_comments;
+    // Blocks are never grown past their reserved capacity, so their entries never move.
+    std::vector<std::vector<Entry>> m_blocks;
+    std::vector<Entry*> m_order;
 };

@@ -36,16 +36,19 @@ void DrawCommentText(cairo_t* cr, PangoLayout* layout, const Comment& comment, d
 
 bool CommentEngine::PlaceVisibleComments(std::int64_t t,
                                          const std::function<void(Comment&)>& visit) {
-    if (m_limit == 0 || m_comments.Empty()) return false;
+    CommentList& comments = m_store.Comments();
+    if (m_limit == 0 || comments.Empty()) return false;
     // Counted after each comment, so a pass shows limit + 1 comments at most.
     std::int64_t remaining = m_limit;
     ClearRows();
-    for (auto it = m_cursor; it != m_comments.end(); ++it) {
-        Comment& comment = it->second;
+    const CommentList::Iterator begin = comments.begin();
+    const std::size_t count = comments.Size();
+    for (std::size_t i = m_store.CursorIndex(); i < count; ++i) {
+        Comment& comment = begin[static_cast<std::ptrdiff_t>(i)].second;
         // Signed comparisons; the list is ordered by start, so nothing later is visible.
         if (t < comment.startMs) break;
         // Every comment lasts as long, so whatever starts before an ended one has ended too.
-        if (comment.endMs < t) m_cursor = it;
+        if (comment.endMs < t) m_store.SetCursorIndex(i);
         if (comment.startMs < t && t < comment.endMs) {
             PlaceComment(comment, t);
             if (visit) visit(comment);

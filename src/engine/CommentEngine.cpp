@@ -1,179 +1,18 @@
 #include "engine/CommentEngine.h"
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
 #include <utility>
 
-namespace {
+CommentEngine::CommentEngine() = default;
 
-// Truncates toward zero like a C cast, but keeps out-of-range and NaN values defined.
-int TruncToInt(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(value);
-}
-
-int ClampToInt(std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
-
-std::size_t IndexOf(CommentSize size) {
-    return static_cast<std::size_t>(size);
-}
-
-// Marks rows first ... first + count - 1, limited to the rows that exist: a scrolling comment's
-// trail or a fallback row near the bottom would otherwise run past the array.
-void MarkRows(CommentEngine::RowArray& rows, std::int64_t first, std::int64_t count) {
-    const std::int64_t begin = std::max<std::int64_t>(first, 0);
-    const std::int64_t end = std::min<std::int64_t>(first + count, rows.size());
-    if (begin >= end) return;
-    std::fill(rows.begin() + begin, rows.begin() + end, std::uint8_t{1});
-}
-
-}  // namespace
-
-CommentEngine::CommentEngine() : m_cursor(m_comments.end()), m_colours(kCommentColourTable) {}
-
-CommentEngine::~CommentEngine() {
-    Clear();
-}
+CommentEngine::~CommentEngine() = default;
 
 void CommentEngine::Prepare(int width, int height, double scale) {
-    for (std::size_t i = 0; i < m_baseSizes.size(); ++i) {
-        m_scaledSizes[i] = TruncToInt(m_baseSizes[i] * scale);
-    }
-    m_pictureWidth = width;
-    m_pictureHeight = height;
-    m_gap = height / 11;
-    m_counters = VideoInfo{};
+    m_store.SetScale(scale);
+    m_rows.SetPicture(width, height);
+    m_store.Counters() = VideoInfo{};
     Clear();
-}
-
-void CommentEngine::AllocateRows() {
-    const std::size_t rowCount = static_cast<std::size_t>(std::max(m_pictureHeight, 0));
-    m_bottomRows.assign(rowCount, 0);
-    m_topRows.assign(rowCount, 0);
-    m_scrollRows.assign(rowCount, 0);
-}
-
-const CommentFont& CommentEngine::GetFont(int pointSize) {
-    // A text many times wider than the picture shrinks to size 0; it gets the smallest font.
-    const int key = std::max(pointSize, 1);
-    std::unique_ptr<CommentFont>& font = m_fontCache[key];
-    if (!font) font = std::make_unique<CommentFont>(key);
-    return *font;
 }
 
 Comment& CommentEngine::AddComment(Comment comment, CommentSize size, TextMeasurer& measurer) {
-    const int scaledSize = m_scaledSizes[IndexOf(size)];
-    comment.font = &GetFont(scaledSize);
-    const TextExtent extent = measurer.Measure(*comment.font, comment.text);
-    comment.width = extent.width;
-    comment.height = extent.height;
-    comment.x = m_pictureWidth;
-    comment.row = -1;
-    comment.speed = (static_cast<double>(m_pictureWidth) + comment.width) / 3000.0;
-
-    // Shrink to fit; a text exactly as wide as the picture is left alone. Height and speed
-    // keep the full-size values, so the comment keeps the rows and pace of its full text.
-    if (comment.width > m_pictureWidth) {
-        const double ratio = comment.width > 0
-                                 ? std::max(m_pictureWidth, 0) / static_cast<double>(comment.width)
-                                 : 0.0;
-        comment.font = &GetFont(TruncToInt(ratio * scaledSize));
-        comment.width = m_pictureWidth;
-    }
-    return m_comments.Insert(std::move(comment));
-}
-
-void CommentEngine::Rewind() {
-    m_cursor = m_comments.begin();
-}
-
-void CommentEngine::Clear() {
-    m_comments.Clear();
-    m_cursor = m_comments.end();
-}
-
-void CommentEngine::PlaceComment(Comment& comment, std::int64_t t) {
-    switch (comment.position) {
-        case CommentPosition::Scroll: {
-            if (comment.row < 0) {
-                comment.row = FindFreeRows(m_scrollRows, comment.height + m_gap, false);
-            } else if (std::int64_t{comment.x} + comment.width + kScrollTrailRows >
-                       m_pictureWidth) {
-                // Still entering: hold the line against newcomers until the whole text plus
-                // 10 pixels is inside the picture (x is the previous pass's).
-                MarkRows(m_scrollRows, comment.row,
-                         std::int64_t{comment.height} + kScrollTrailRows);
-            }
-            const double elapsed = static_cast<double>(t - comment.startMs);
-            comment.x =
-                ClampToInt(std::int64_t{m_pictureWidth} - TruncToInt(comment.speed * elapsed));
-            break;
-        }
-        case CommentPosition::Top:
-        case CommentPosition::Bottom: {
-            const bool bottom = comment.position == CommentPosition::Bottom;
-            RowArray& rows = bottom ? m_bottomRows : m_topRows;
-            if (comment.row >= 0) {
-                MarkRows(rows, comment.row, comment.height);
-            } else {
-                comment.row = FindFreeRows(rows, comment.height, bottom);
-                comment.x = ClampToInt((std::int64_t{m_pictureWidth} - comment.width) / 2);
-            }
-            break;
-        }
-        default:
-            // Unknown positions are drawn where they stand.
-            break;
-    }
-}
-
-int CommentEngine::FindFreeRows(RowArray& rows, int count, bool fromBottom) {
-    const int n = static_cast<int>(rows.size());
-    count = std::max(count, 0);
-    // Only the candidate's nearest row and the row just beyond its far end are examined.
-    if (!fromBottom) {
-        int i = 0;
-        while (i < n - count) {
-            if (rows[i] != 0) {
-                i += 2;
-            } else if (rows[i + count] == 0) {
-                MarkRows(rows, i, count);
-                return i;
-            } else {
-                i += count + 2;
-            }
-        }
-    } else {
-        int i = n - 1;
-        while (i >= count) {
-            if (rows[i] != 0) {
-                i -= 2;
-            } else if (rows[i - count] == 0) {
-                MarkRows(rows, i - count + 1, count);
-                return i - count + 1;
-            } else {
-                i -= count + 2;
-            }
-        }
-    }
-    return FallbackRow(n, count);
-}
-
-void CommentEngine::ClearRows() {
-    std::fill(m_bottomRows.begin(), m_bottomRows.end(), std::uint8_t{0});
-    std::fill(m_topRows.begin(), m_topRows.end(), std::uint8_t{0});
-    std::fill(m_scrollRows.begin(), m_scrollRows.end(), std::uint8_t{0});
-}
-
-int CommentEngine::FallbackRow(int rowCount, int count) {
-    // A comment as tall as the picture (or taller) has no range to pick from: it goes to the
-    // top instead of dividing by zero or a negative range.
-    const int range = rowCount - count;
-    if (range <= 0) return 0;
-    return static_cast<int>(m_fallbackRandom() % static_cast<unsigned>(range));
+    return m_store.Add(std::move(comment), size, m_rows.PictureWidth(), measurer);
 }

@@ -1,17 +1,15 @@
 #pragma once
-// Lays comments out for the picture and places them over time. Owns the comments, the font
-// cache, the colour table, the row-occupancy arrays, the display settings, the NG lists and the
-// counters. GUI thread only; the engine has no lock. Picture coordinates in pixels, times in ms,
-// font sizes in points.
+// Lays comments out for the picture, places them over time and draws them: the operations the
+// rest of the player calls, over three parts with one job each: the store (comments, cursor,
+// fonts, colours, counters, NG lists; CommentStore.h), the row layout (geometry and row
+// occupancy; CommentRowLayout.h) and the drawing pass's sprite cache (CommentSpriteCache.h).
+// The load is in CommentEngineLoad.cpp, the drawing pass in CommentDrawing.cpp. GUI thread
+// only; the engine has no lock. Picture coordinates in pixels, times in ms, font sizes in
+// points.
 
-#include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
-#include <random>
 #include <string>
-#include <vector>
 
 #include "comments/Comment.h"
 #include "comments/CommentColour.h"
@@ -19,21 +17,23 @@
 #include "comments/CommentList.h"
 #include "comments/NgWordList.h"
 #include "comments/VideoInfo.h"
+#include "engine/CommentRowLayout.h"
 #include "engine/CommentSpriteCache.h"
+#include "engine/CommentStore.h"
 #include "platform/Fonts.h"
 #include "platform/TextMeasurer.h"
 
 class CommentEngine {
   public:
     // One byte per pixel row of the picture: 0 free, 1 taken.
-    using RowArray = std::vector<std::uint8_t>;
+    using RowArray = CommentRowLayout::RowArray;
 
     static constexpr int kDefaultLimit = 100;
-    static constexpr int kBaseMediumSize = 18;
-    static constexpr int kBaseBigSize = 29;
-    static constexpr int kBaseSmallSize = 11;
+    static constexpr int kBaseMediumSize = CommentStore::kBaseMediumSize;
+    static constexpr int kBaseBigSize = CommentStore::kBaseBigSize;
+    static constexpr int kBaseSmallSize = CommentStore::kBaseSmallSize;
     // Rows a scrolling comment keeps beyond its height while its right end is still entering.
-    static constexpr int kScrollTrailRows = 10;
+    static constexpr int kScrollTrailRows = CommentRowLayout::kScrollTrailRows;
 
     CommentEngine();
     ~CommentEngine();
@@ -46,35 +46,36 @@ class CommentEngine {
     // counters := 0, then Clear(). Fonts, row arrays and settings stay.
     void Prepare(int width, int height, double scale);
     // Three row arrays of picture-height bytes (contents undefined until ClearRows()).
-    void AllocateRows();
+    void AllocateRows() { m_rows.AllocateRows(); }
     // The one font of this point size, made on first use; sizes below 1 point give the 1-point
     // font. Valid until the engine is destroyed.
-    const CommentFont& GetFont(int pointSize);
+    const CommentFont& GetFont(int pointSize) { return m_store.GetFont(pointSize); }
     // Picks the font for size, measures the text once, sets x, row -1 and speed, shrinks the
     // font of a text wider than the picture (height and speed keep the full-size values), then
     // inserts the comment after those with the same start. Returns the stored comment.
     Comment& AddComment(Comment comment, CommentSize size, TextMeasurer& measurer);
     // Cursor := first comment.
-    void Rewind();
+    void Rewind() { m_store.Rewind(); }
     // Deletes every comment; the cursor points at the end of the empty list.
-    void Clear();
+    void Clear() { m_store.Clear(); }
 
     // ---- Placement, during the drawing pass ----
 
     // Gives a visible comment its row (first time only) and its x at playback time t, and marks
     // the rows it holds in this pass.
-    void PlaceComment(Comment& comment, std::int64_t t);
+    void PlaceComment(Comment& comment, std::int64_t t) { m_rows.Place(comment, t); }
     // Finds count consecutive free rows (two-byte candidate test, steps of 2), marks them and
     // returns the first. Without a candidate: a pseudo-random row in [0, rows - count), nothing
     // marked; row 0 when that range is empty.
-    int FindFreeRows(RowArray& rows, int count, bool fromBottom);
+    int FindFreeRows(RowArray& rows, int count, bool fromBottom) {
+        return m_rows.FindFreeRows(rows, count, fromBottom);
+    }
     // Frees every row of the three arrays; the first step of each drawing pass.
-    void ClearRows();
+    void ClearRows() { m_rows.ClearRows(); }
     // The fallback row generator; seeded with 1 at construction, like an unseeded rand().
-    void SeedFallbackRandom(std::uint32_t seed) { m_fallbackRandom.seed(seed); }
+    void SeedFallbackRandom(std::uint32_t seed) { m_rows.SeedFallbackRandom(seed); }
 
-    // ---- Reserved: the comment file reader and the drawing pass declare their methods here,
-    // ---- defined in src/engine/CommentEngineLoad.cpp and src/engine/CommentDrawing.cpp:
+    // ---- Loading and drawing ----
     // Loads the comment file beside videoPath for a width x height picture at size factor
     // scale: Prepare, then the file (the sidecar by replaced extension, else the first
     // "<base>*.xml" of the folder by name), NG filtering, layout, counters, Rewind. False with
@@ -100,7 +101,6 @@ class CommentEngine {
     // when it returned at once (limit 0 or no comments).
     bool PlaceVisibleComments(std::int64_t t, const std::function<void(Comment&)>& visit);
     const CommentSpriteCache& Sprites() const { return m_sprites; }
-    // ---- End of reserved spot.
 
     // ---- Display settings (commands) ----
     int Limit() const { return m_limit; }
@@ -109,49 +109,32 @@ class CommentEngine {
     void SetShadow(bool on) { m_shadow = on; }
 
     // ---- State for the reader, the drawing pass and the status line ----
-    CommentList& Comments() { return m_comments; }
-    const CommentList& Comments() const { return m_comments; }
-    CommentList::Iterator Cursor() const { return m_cursor; }
-    void SetCursor(CommentList::Iterator cursor) { m_cursor = cursor; }
-    VideoInfo& Counters() { return m_counters; }
-    const VideoInfo& Counters() const { return m_counters; }
-    NgWordList& NgLists() { return m_ngLists; }
-    const NgWordList& NgLists() const { return m_ngLists; }
-    const CommentColour& Colour(CommentColourId id) const {
-        return m_colours[static_cast<std::size_t>(id)];
-    }
+    CommentList& Comments() { return m_store.Comments(); }
+    const CommentList& Comments() const { return m_store.Comments(); }
+    CommentList::Iterator Cursor() { return m_store.Cursor(); }
+    CommentList::ConstIterator Cursor() const { return m_store.Cursor(); }
+    void SetCursor(CommentList::Iterator cursor) { m_store.SetCursor(cursor); }
+    VideoInfo& Counters() { return m_store.Counters(); }
+    const VideoInfo& Counters() const { return m_store.Counters(); }
+    NgWordList& NgLists() { return m_store.NgLists(); }
+    const NgWordList& NgLists() const { return m_store.NgLists(); }
+    const CommentColour& Colour(CommentColourId id) const { return m_store.Colour(id); }
     const CommentColour& ShadowColour() const { return Colour(CommentColourId::Black); }
-    int ScaledSize(CommentSize size) const { return m_scaledSizes[static_cast<std::size_t>(size)]; }
-    int PictureWidth() const { return m_pictureWidth; }
-    int PictureHeight() const { return m_pictureHeight; }
-    int Gap() const { return m_gap; }
-    RowArray& TopRows() { return m_topRows; }
-    RowArray& BottomRows() { return m_bottomRows; }
-    RowArray& ScrollRows() { return m_scrollRows; }
-    const RowArray& TopRows() const { return m_topRows; }
-    const RowArray& BottomRows() const { return m_bottomRows; }
-    const RowArray& ScrollRows() const { return m_scrollRows; }
+    int ScaledSize(CommentSize size) const { return m_store.ScaledSize(size); }
+    int PictureWidth() const { return m_rows.PictureWidth(); }
+    int PictureHeight() const { return m_rows.PictureHeight(); }
+    int Gap() const { return m_rows.Gap(); }
+    RowArray& TopRows() { return m_rows.TopRows(); }
+    RowArray& BottomRows() { return m_rows.BottomRows(); }
+    RowArray& ScrollRows() { return m_rows.ScrollRows(); }
+    const RowArray& TopRows() const { return m_rows.TopRows(); }
+    const RowArray& BottomRows() const { return m_rows.BottomRows(); }
+    const RowArray& ScrollRows() const { return m_rows.ScrollRows(); }
 
   private:
-    int FallbackRow(int rowCount, int count);
-
-    CommentList m_comments;
-    CommentList::Iterator m_cursor;
-    std::map<int, std::unique_ptr<CommentFont>> m_fontCache;
-    int m_pictureHeight = 0;
-    int m_pictureWidth = 0;
-    int m_gap = 0;
-    RowArray m_bottomRows;
-    RowArray m_topRows;
-    RowArray m_scrollRows;
-    std::array<CommentColour, kCommentColourCount> m_colours;
-    // Indexed by CommentSize: Medium, Big, Small.
-    std::array<int, 3> m_baseSizes{kBaseMediumSize, kBaseBigSize, kBaseSmallSize};
-    std::array<int, 3> m_scaledSizes{kBaseMediumSize, kBaseBigSize, kBaseSmallSize};
-    NgWordList m_ngLists;
+    CommentStore m_store;
+    CommentRowLayout m_rows;
+    CommentSpriteCache m_sprites;
     int m_limit = kDefaultLimit;
     bool m_shadow = true;
-    VideoInfo m_counters;
-    std::minstd_rand m_fallbackRandom{1};
-    CommentSpriteCache m_sprites;
 };

@@ -91,6 +91,7 @@ class CommentFileLoader final : public CommentFileHandler {
     void Discard() { std::vector<Accepted>().swap(m_accepted); }
 
     std::int64_t ChatsSeen() const { return m_chatsSeen; }
+    std::size_t AcceptedCount() const { return m_accepted.size(); }
 
   private:
     struct Accepted {
@@ -124,12 +125,13 @@ bool CommentEngine::LoadComments(int width, int height, const std::string& video
     const std::string file = FindCommentFile(videoPath);
     if (file.empty()) return false;
 
-    const CommentFileNgFilter ngFilter(m_ngLists);
-    CommentFileLoader loader(ngFilter, m_counters, ExpectedChats(file));
+    VideoInfo& counters = m_store.Counters();
+    const CommentFileNgFilter ngFilter(m_store.NgLists());
+    CommentFileLoader loader(ngFilter, counters, ExpectedChats(file));
     const CommentFileResult result = ReadCommentFile(file, loader, {}, progress);
     if (result != CommentFileResult::Read) {
         loader.Discard();
-        m_counters = VideoInfo{};
+        counters = VideoInfo{};
         messages.ShowMessage(result == CommentFileResult::TooLarge ? kTooLargeFileMessage
                                                                    : kUnreadableFileMessage);
         return false;
@@ -138,11 +140,12 @@ bool CommentEngine::LoadComments(int width, int height, const std::string& video
     TextMeasurer measurer;
     measurer.Open();
     AllocateRows();
+    m_store.Reserve(loader.AcceptedCount());
     loader.AddTo(*this, measurer);
     measurer.Close();
     const std::int64_t chatsSeen = std::min<std::int64_t>(loader.ChatsSeen(), INT32_MAX);
-    m_counters.commentCount =
-        static_cast<std::int32_t>(std::max<std::int64_t>(m_counters.commentCount, chatsSeen));
+    counters.commentCount =
+        static_cast<std::int32_t>(std::max<std::int64_t>(counters.commentCount, chatsSeen));
     Rewind();
     return true;
 }

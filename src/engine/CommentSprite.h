@@ -43,6 +43,10 @@ class CommentSprite {
     bool Empty() const { return m_runs.empty(); }
     // Pixels kept, padding included, for memory accounting.
     std::size_t PixelCount() const { return m_pixels.size(); }
+    // Bytes the sprite holds on the heap.
+    std::size_t Bytes() const {
+        return m_pixels.capacity() * sizeof(std::uint32_t) + m_runs.capacity() * sizeof(Run);
+    }
 
   private:
     // A row's pixels from column on, transparent ones at its end padding it to whole blocks

@@ -3,6 +3,8 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 
 #include "engine/CommentDrawing.h"
 #include "platform/Fonts.h"
@@ -17,9 +19,22 @@ bool SameColour(const CommentColour& a, const CommentColour& b) {
 // Anti-aliasing may reach a pixel beyond the ink rectangle Pango reports.
 constexpr int kInkMargin = 1;
 
+// What the list node, the index entry and the sprite record take besides the pixels.
+constexpr std::size_t kSpriteOverhead = 160;
+
+std::size_t LookHash(std::string_view text, int pointSize, const CommentColour& colour,
+                     bool shadow) {
+    std::size_t hash = std::hash<std::string_view>{}(text);
+    const std::size_t look = static_cast<std::size_t>(pointSize) << 26 ^
+                             static_cast<std::size_t>(colour.red) << 17 ^
+                             static_cast<std::size_t>(colour.green) << 9 ^
+                             static_cast<std::size_t>(colour.blue) << 1 ^ (shadow ? 1u : 0u);
+    return hash ^ (look + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2));
+}
+
 }  // namespace
 
-CommentSpriteCache::CommentSpriteCache() = default;
+CommentSpriteCache::CommentSpriteCache(std::size_t byteBudget) : m_byteBudget(byteBudget) {}
 
 CommentSpriteCache::~CommentSpriteCache() {
     Release();
@@ -41,20 +56,40 @@ PangoLayout* CommentSpriteCache::Layout() {
 
 void CommentSpriteCache::BeginPass(cairo_t* cr) {
     ++m_pass;
+    m_drawnThisPass = 0;
     m_cairo = cr;
     m_target = SpriteTarget::Of(cr);
+}
+
+CommentSpriteCache::Sprite& CommentSpriteCache::Find(const Comment& comment, bool shadow,
+                                                     const CommentColour& shadowColour) {
+    const int pointSize = comment.font->PointSize();
+    const CommentColour& colour = CommentTextColour(comment);
+    const std::size_t hash = LookHash(comment.text, pointSize, colour, shadow);
+    const auto [first, last] = m_index.equal_range(hash);
+    for (auto at = first; at != last; ++at) {
+        Sprite& sprite = *at->second;
+        if (sprite.pointSize == pointSize && sprite.shadow == shadow &&
+            SameColour(sprite.colour, colour) && sprite.text == comment.text) {
+            // Most recently drawn first: the budget frees from the back.
+            m_sprites.splice(m_sprites.begin(), m_sprites, at->second);
+            return sprite;
+        }
+    }
+    m_sprites.emplace_front();
+    Sprite& sprite = m_sprites.front();
+    sprite.hash = hash;
+    m_index.emplace(hash, m_sprites.begin());
+    Render(sprite, comment, shadow, shadowColour);
+    return sprite;
 }
 
 void CommentSpriteCache::Draw(const Comment& comment, bool shadow,
                               const CommentColour& shadowColour) {
     if (comment.font == nullptr || m_cairo == nullptr) return;
-    Sprite& sprite = m_sprites[&comment];
+    Sprite& sprite = Find(comment, shadow, shadowColour);
+    if (sprite.lastPass != m_pass) ++m_drawnThisPass;
     sprite.lastPass = m_pass;
-    // A sprite is keyed by the comment's address; checking its look as well means a comment
-    // that shrank, changed colour, or took the address of a cleared one is never shown stale.
-    if (sprite.font == nullptr || !Shows(sprite, comment, shadow)) {
-        Render(sprite, comment, shadow, shadowColour);
-    }
     if (sprite.drawAsText) {
         DrawCommentText(m_cairo, Layout(), comment, comment.x, comment.row, shadow, shadowColour);
         return;
@@ -71,11 +106,6 @@ void CommentSpriteCache::Draw(const Comment& comment, bool shadow,
     cairo_paint(m_cairo);
 }
 
-bool CommentSpriteCache::Shows(const Sprite& sprite, const Comment& comment, bool shadow) {
-    return sprite.font == comment.font && sprite.shadow == shadow &&
-           SameColour(sprite.colour, CommentTextColour(comment)) && sprite.text == comment.text;
-}
-
 void CommentSpriteCache::FreeSurface(Sprite& sprite) {
     if (sprite.surface != nullptr) cairo_surface_destroy(sprite.surface);
     sprite.surface = nullptr;
@@ -84,13 +114,12 @@ void CommentSpriteCache::FreeSurface(Sprite& sprite) {
 void CommentSpriteCache::Render(Sprite& sprite, const Comment& comment, bool shadow,
                                 const CommentColour& shadowColour) {
     ++m_renderCount;
-    FreeSurface(sprite);
-    sprite.pixels = CommentSprite();
-    sprite.drawAsText = false;
-    sprite.font = comment.font;
+    sprite.pointSize = comment.font->PointSize();
     sprite.colour = CommentTextColour(comment);
     sprite.shadow = shadow;
     sprite.text = comment.text;
+    sprite.bytes = kSpriteOverhead + sprite.text.capacity();
+    m_bytes += sprite.bytes;
 
     PangoLayout* layout = Layout();
     SetCommentLayoutText(layout, *comment.font, comment.text);
@@ -119,6 +148,21 @@ void CommentSpriteCache::Render(Sprite& sprite, const Comment& comment, bool sha
     cairo_destroy(cr);
     sprite.pixels = CommentSprite(image);
     cairo_surface_destroy(image);
+    m_bytes += sprite.pixels.Bytes();
+    sprite.bytes += sprite.pixels.Bytes();
+}
+
+void CommentSpriteCache::Evict(SpriteList::iterator sprite) {
+    const auto [first, last] = m_index.equal_range(sprite->hash);
+    for (auto at = first; at != last; ++at) {
+        if (at->second == sprite) {
+            m_index.erase(at);
+            break;
+        }
+    }
+    m_bytes -= sprite->bytes;
+    FreeSurface(*sprite);
+    m_sprites.erase(sprite);
 }
 
 void CommentSpriteCache::EndPass() {
@@ -128,17 +172,15 @@ void CommentSpriteCache::EndPass() {
     }
     m_cairo = nullptr;
     m_target.reset();
-    for (auto it = m_sprites.begin(); it != m_sprites.end();) {
-        if (it->second.lastPass == m_pass) {
-            ++it;
-            continue;
-        }
-        FreeSurface(it->second);
-        it = m_sprites.erase(it);
+    // The list runs from the most recently drawn, so this pass's sprites are never reached.
+    while (m_bytes > m_byteBudget && !m_sprites.empty() && m_sprites.back().lastPass != m_pass) {
+        Evict(std::prev(m_sprites.end()));
     }
 }
 
 void CommentSpriteCache::Release() {
-    for (auto& entry : m_sprites) FreeSurface(entry.second);
+    for (Sprite& sprite : m_sprites) FreeSurface(sprite);
     m_sprites.clear();
+    m_index.clear();
+    m_bytes = 0;
 }

@@ -1,75 +1,90 @@
 #pragma once
-// Each visible comment's text, with its shadow, rendered once into a premultiplied ARGB32 sprite
-// and blitted on every drawing pass. Sprites of comments that a pass did not draw (ended,
-// cleared, or beyond the limit) are freed when that pass ends. GUI thread only; pixels are
-// picture pixels.
+// Comment texts, with their shadow, rendered once into premultiplied ARGB32 sprites and blitted
+// on every drawing pass. A sprite is keyed by what it shows (text, font size, colour, shadow),
+// not by the comment, so identical comments share one and a seek back finds them still there.
+// Sprites not drawn lately are freed, least recently drawn first, once the cache holds more
+// than its byte budget; those drawn in the current pass are always kept. GUI thread only;
+// pixels are picture pixels.
 
 #include <cairo.h>
 #include <pango/pango.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "comments/Comment.h"
 #include "comments/CommentColour.h"
 #include "engine/CommentSprite.h"
 
-// Fonts are compared by identity, so the fonts that comments point to must not be freed while
-// the cache holds sprites made from them (the engine keeps its fonts for its whole life).
 class CommentSpriteCache {
   public:
     // Sprites wider or taller than this are not made; such a text is drawn as text each pass.
     static constexpr int kMaxSpriteSide = 8192;
+    // Room for several screens of large comments at 1080p.
+    static constexpr std::size_t kDefaultByteBudget = std::size_t{48} << 20;
 
-    CommentSpriteCache();
+    explicit CommentSpriteCache(std::size_t byteBudget = kDefaultByteBudget);
     ~CommentSpriteCache();
     CommentSpriteCache(const CommentSpriteCache&) = delete;
     CommentSpriteCache& operator=(const CommentSpriteCache&) = delete;
 
-    // Starts a drawing pass onto cr (null: nothing is drawn); every sprite not drawn until
-    // EndPass() is then freed. Into a plain image surface the sprites are blended directly,
-    // otherwise painted through Cairo.
+    // Starts a drawing pass onto cr (null: nothing is drawn). Into a plain image surface the
+    // sprites are blended directly, otherwise painted through Cairo.
     void BeginPass(cairo_t* cr);
     // Draws comment (its shadow in shadowColour first when shadow is on) with its text's top-left
-    // corner at (x, row), from its sprite. The sprite is rendered on first use and again
-    // whenever the comment's font, colour, text or the shadow flag differ from what it shows.
+    // corner at (x, row), from the sprite of its look, rendered when no sprite shows that look.
     void Draw(const Comment& comment, bool shadow, const CommentColour& shadowColour);
-    // Frees the sprites of comments not drawn since BeginPass() and hands the pixels back to
-    // Cairo.
+    // Hands the pixels back to Cairo and frees the least recently drawn sprites while the cache
+    // is over its budget.
     void EndPass();
     // Frees every sprite.
     void Release();
 
     // Sprites held now.
     std::size_t Size() const { return m_sprites.size(); }
-    // Sprites rendered since construction (first uses and re-renders).
+    // Different sprites drawn by the last pass.
+    std::size_t DrawnLastPass() const { return m_drawnThisPass; }
+    // Bytes the held sprites take.
+    std::size_t Bytes() const { return m_bytes; }
+    // Sprites rendered since construction.
     std::uint64_t RenderCount() const { return m_renderCount; }
 
   private:
-    // One comment's rendered look and what it was rendered from.
+    // One rendered look and what it was rendered from.
     struct Sprite {
         CommentSprite pixels;
         cairo_surface_t* surface = nullptr;  // made from pixels when a pass goes through Cairo
         bool drawAsText = false;             // too large for a sprite
         int left = 0;                        // sprite's top-left relative to the text's
         int top = 0;
-        const CommentFont* font = nullptr;
+        int pointSize = 0;
         CommentColour colour{};
         bool shadow = false;
         std::string text;
+        std::size_t hash = 0;
+        std::size_t bytes = 0;
         std::uint32_t lastPass = 0;
     };
+    using SpriteList = std::list<Sprite>;
 
+    Sprite& Find(const Comment& comment, bool shadow, const CommentColour& shadowColour);
     void Render(Sprite& sprite, const Comment& comment, bool shadow,
                 const CommentColour& shadowColour);
-    static bool Shows(const Sprite& sprite, const Comment& comment, bool shadow);
+    void Evict(SpriteList::iterator sprite);
     static void FreeSurface(Sprite& sprite);
     PangoLayout* Layout();
 
-    std::unordered_map<const Comment*, Sprite> m_sprites;
+    // Most recently drawn first; the index finds a look by its hash without a copy of the text.
+    SpriteList m_sprites;
+    std::unordered_multimap<std::size_t, SpriteList::iterator> m_index;
+    std::size_t m_byteBudget;
+    std::size_t m_bytes = 0;
+    std::size_t m_drawnThisPass = 0;
     cairo_t* m_cairo = nullptr;  // of the current pass
     std::optional<SpriteTarget> m_target;
     // Lays texts out for rendering and for drawing the texts too large for a sprite.

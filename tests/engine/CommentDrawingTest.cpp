@@ -87,8 +87,8 @@ TEST_F(DrawingPassTest, DrawingAPassDrawsExactlyTheCommentsItVisits) {
         const std::size_t visited = Visit(t).size();
         engine.Rewind();
         engine.DrawComments(t, cr);
-        // Every drawn comment has a sprite after the pass, and only those.
-        EXPECT_EQ(engine.Sprites().Size(), visited) << "t=" << t;
+        // Every visited comment (all texts differ) was drawn from a sprite of its own.
+        EXPECT_EQ(engine.Sprites().DrawnLastPass(), visited) << "t=" << t;
     }
     cairo_destroy(cr);
 }
@@ -130,12 +130,12 @@ TEST_F(DrawingPassTest, CommentsBeyondTheLimitGetRowsInALaterPassWithinIt) {
     cairo_t* cr = cairo_create(picture.get());
 
     engine.DrawComments(2500, cr);
-    EXPECT_EQ(engine.Sprites().Size(), 101u);
+    EXPECT_EQ(engine.Sprites().DrawnLastPass(), 101u);
     for (const auto& entry : engine.Comments()) {
         EXPECT_EQ(entry.second.row >= 0, entry.second.startMs == 100) << entry.second.text;
     }
     engine.DrawComments(3200, cr);  // the early ones have ended
-    EXPECT_EQ(engine.Sprites().Size(), 49u);
+    EXPECT_EQ(engine.Sprites().DrawnLastPass(), 49u);
     for (const auto& entry : engine.Comments()) EXPECT_GE(entry.second.row, 0);
     cairo_destroy(cr);
 }
@@ -388,30 +388,78 @@ TEST_F(DrawingPictureTest, CommentsWithTheSameStartAreDrawnInFileOrder) {
 
 // ---- The sprite cache ----
 
-TEST_F(DrawingPictureTest, SpritesAreMadeOnceAndFreedWhenTheirCommentsEnd) {
+// Sprites are keyed by look: made once, shared by identical comments, and still there when
+// playback seeks back to comments that had ended.
+TEST_F(DrawingPictureTest, SpritesAreMadeOncePerLookAndOutliveTheirComments) {
     AddAt(10, 10, CommentColourId::White, "一", 0);
     AddAt(10, 40, CommentColourId::White, "二", 1000);
     AddAt(10, 70, CommentColourId::White, "三", 5000);
-    engine.Rewind();
+    AddAt(60, 70, CommentColourId::White, "三", 5500);  // the same look as the one before
+    AddAt(90, 70, CommentColourId::Red, "三", 5500);    // another colour: a look of its own
     Surface picture = MakeSurface(200, 100);
     cairo_t* cr = cairo_create(picture.get());
     struct Step {
         std::int64_t t;
+        std::size_t drawn;
         std::size_t held;
         std::uint64_t rendered;
     };
     const Step steps[] = {
-        {500, 1, 1}, {1500, 2, 2}, {2900, 2, 2}, {3500, 1, 2}, {4500, 0, 2}, {6000, 1, 3},
+        {500, 1, 1, 1},  {1500, 2, 2, 2}, {3500, 1, 2, 2},
+        {4500, 0, 2, 2}, {6000, 2, 4, 4}, {500, 1, 4, 4},  // a seek back renders nothing
     };
     for (const Step& step : steps) {
+        engine.Rewind();
         engine.DrawComments(step.t, cr);
+        EXPECT_EQ(engine.Sprites().DrawnLastPass(), step.drawn) << "t=" << step.t;
         EXPECT_EQ(engine.Sprites().Size(), step.held) << "t=" << step.t;
         EXPECT_EQ(engine.Sprites().RenderCount(), step.rendered) << "t=" << step.t;
     }
-    // Cleared comments' sprites go with the next pass.
+    // A reload of the same comments finds their sprites.
     engine.Clear();
-    engine.DrawComments(6500, cr);
-    EXPECT_EQ(engine.Sprites().Size(), 0u);
+    AddAt(10, 40, CommentColourId::White, "二", 1000);
+    engine.Rewind();
+    engine.DrawComments(1500, cr);
+    EXPECT_EQ(engine.Sprites().RenderCount(), 4u);
+    cairo_destroy(cr);
+}
+
+// Over its budget the cache frees the sprites drawn longest ago, never one the current pass
+// drew, and draws a freed look again when it comes back.
+TEST_F(DrawingPictureTest, SpriteBudgetFreesTheLeastRecentlyDrawnFirst) {
+    // One text in three colours: three looks of exactly the same size.
+    const Comment& a = AddAt(10, 10, CommentColourId::White, "甲");
+    const Comment& b = AddAt(10, 40, CommentColourId::Red, "甲");
+    const Comment& c = AddAt(10, 70, CommentColourId::Cyan, "甲");
+    Surface picture = MakeSurface(200, 100);
+    cairo_t* cr = cairo_create(picture.get());
+    const CommentColour& black = engine.ShadowColour();
+    const auto pass = [&](CommentSpriteCache& cache, std::vector<const Comment*> drawn) {
+        cache.BeginPass(cr);
+        for (const Comment* comment : drawn) cache.Draw(*comment, true, black);
+        cache.EndPass();
+    };
+    // Learn what one sprite takes, then allow a little more than two.
+    CommentSpriteCache probe;
+    pass(probe, {&a});
+    const std::size_t one = probe.Bytes();
+    ASSERT_GT(one, 0u);
+
+    CommentSpriteCache cache(one * 2 + one / 2);
+    pass(cache, {&a, &b, &c});  // over budget, but all three were drawn in this pass
+    EXPECT_EQ(cache.Size(), 3u);
+    pass(cache, {&b});  // a and c are older than b; a was drawn first, so c is newer
+    EXPECT_EQ(cache.Size(), 2u);
+    pass(cache, {&c});
+    EXPECT_EQ(cache.RenderCount(), 3u) << "b and c were kept";
+    pass(cache, {&a});
+    EXPECT_EQ(cache.RenderCount(), 4u) << "a was freed first";
+    EXPECT_LE(cache.Bytes(), one * 2 + one / 2);
+
+    CommentSpriteCache tiny(1);
+    pass(tiny, {&a, &b});
+    pass(tiny, {&c});
+    EXPECT_EQ(tiny.Size(), 1u) << "only the current pass's sprite stays";
     cairo_destroy(cr);
 }
 

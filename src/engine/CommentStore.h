@@ -1,0 +1,83 @@
+#pragma once
+// The comment engine's store: the comments in start order with the drawing pass's cursor, the
+// fonts they point to, the colour table, the point size of each size class, the counters and
+// the NG lists. GUI thread only. Sizes in points, widths in picture pixels.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "comments/Comment.h"
+#include "comments/CommentColour.h"
+#include "comments/CommentList.h"
+#include "comments/NgWordList.h"
+#include "comments/VideoInfo.h"
+#include "platform/Fonts.h"
+#include "platform/TextMeasurer.h"
+
+class CommentStore {
+  public:
+    static constexpr int kBaseMediumSize = 18;
+    static constexpr int kBaseBigSize = 29;
+    static constexpr int kBaseSmallSize = 11;
+
+    CommentStore();
+    CommentStore(const CommentStore&) = delete;
+    CommentStore& operator=(const CommentStore&) = delete;
+
+    // Scaled sizes := trunc(base x scale).
+    void SetScale(double scale);
+    int ScaledSize(CommentSize size) const { return m_scaledSizes[static_cast<std::size_t>(size)]; }
+
+    // The one font of this point size, made on first use; sizes below 1 point give the 1-point
+    // font. Valid until the store is destroyed.
+    const CommentFont& GetFont(int pointSize);
+    const CommentColour& Colour(CommentColourId id) const {
+        return m_colours[static_cast<std::size_t>(id)];
+    }
+
+    // Picks the font for size, measures the text once, sets x := pictureWidth, row -1 and
+    // speed, shrinks the font of a text wider than the picture (height and speed keep the
+    // full-size values), then stores the comment after those with the same start.
+    Comment& Add(Comment comment, CommentSize size, int pictureWidth, TextMeasurer& measurer);
+    // Room for count more comments side by side.
+    void Reserve(std::size_t count) { m_comments.Reserve(count); }
+    // Deletes every comment; the cursor points at the end of the empty list.
+    void Clear();
+
+    CommentList& Comments() { return m_comments; }
+    const CommentList& Comments() const { return m_comments; }
+    // The first comment the drawing pass looks at. Kept as a position, so it stays at the end
+    // (or the start) while comments are added.
+    CommentList::Iterator Cursor() {
+        return m_cursor < m_comments.Size() ? m_comments.begin() + m_cursor : m_comments.end();
+    }
+    CommentList::ConstIterator Cursor() const {
+        return m_cursor < m_comments.Size() ? m_comments.begin() + m_cursor : m_comments.end();
+    }
+    std::size_t CursorIndex() const { return m_cursor; }
+    void SetCursorIndex(std::size_t index) { m_cursor = index; }
+    void SetCursor(CommentList::Iterator cursor);
+    void Rewind() { m_cursor = m_comments.Empty() ? kAtEnd : 0; }
+
+    VideoInfo& Counters() { return m_counters; }
+    const VideoInfo& Counters() const { return m_counters; }
+    NgWordList& NgLists() { return m_ngLists; }
+    const NgWordList& NgLists() const { return m_ngLists; }
+
+    // A cursor position past every comment.
+    static constexpr std::size_t kAtEnd = SIZE_MAX;
+
+  private:
+    CommentList m_comments;
+    std::size_t m_cursor = kAtEnd;
+    std::map<int, std::unique_ptr<CommentFont>> m_fontCache;
+    std::array<CommentColour, kCommentColourCount> m_colours;
+    // Indexed by CommentSize: Medium, Big, Small.
+    std::array<int, 3> m_baseSizes{kBaseMediumSize, kBaseBigSize, kBaseSmallSize};
+    std::array<int, 3> m_scaledSizes{kBaseMediumSize, kBaseBigSize, kBaseSmallSize};
+    NgWordList m_ngLists;
+    VideoInfo m_counters;
+};
