@@ -1,26 +1,34 @@
 // Feeds arbitrary bytes to the movie parser, then runs whatever loaded: ticks (frame scripts,
 // clip events, button actions through the interpreter), mouse moves and clicks over the stage,
-// going to frames forward and back, and drawing, so the display list, the interpreter, caches
-// and renderer see hostile data too.
+// going to frames forward and back, drawing (embedded video through its decoder), and the stream
+// sound fed to its pipeline, so the display list, the interpreter, caches, renderer and sound
+// see hostile data too.
 
 #include <cairo.h>
+#include <gst/gst.h>
 
 #include <cstddef>
 #include <cstdint>
 
 #include "media/swf/SwfPlayer.h"
 
-// fontconfig (behind Pango, for edit text) keeps caches LeakSanitizer would report.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static ManualTickSource clock;
     SwfPlayer player(clock);
+    // The sound goes nowhere, as fast as it decodes.
+    player.SetAudioSinkFactory([]() {
+        GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+        if (sink) g_object_set(sink, "sync", FALSE, nullptr);
+        return sink;
+    });
     if (player.LoadBytes(data, size) != SwfParseStatus::Ok) return 0;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 48);
     cairo_t* cr = cairo_create(surface);
     player.Draw(cr, 64, 48);
     // A few ticks, the mouse over a grid of points with a click, more ticks.
+    player.Play();
+    player.Update();
+    player.StopPlay();
     player.RunTicks(4);
     for (int y = 4; y < 48; y += 14)
         for (int x = 4; x < 64; x += 14) {
