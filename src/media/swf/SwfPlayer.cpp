@@ -202,8 +202,11 @@ void SwfPlayer::GotoFrame(std::uint32_t frame) {
 
 bool SwfPlayer::SoundDueTicks(std::uint64_t& due) {
     double seconds = 0;
-    if (!m_soundClock || !m_sound->StreamPosition(seconds)) return false;
+    bool ended = false;
+    if (!m_soundClock || !m_sound->StreamPosition(seconds, ended)) return false;
     due = m_soundStartTick + static_cast<std::uint64_t>(seconds * m_frameRate88.load() / 256.0);
+    // Up to the sound's end, then the wall clock counts on from there.
+    if (ended) m_soundClock = false;
     return true;
 }
 

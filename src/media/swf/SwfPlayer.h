@@ -122,7 +122,8 @@ class SwfPlayer {
     bool m_soundClock = false;                // the sound's position paces the ticks
     std::uint64_t m_soundStartTick = 0;       // the tick sound time 0 belongs to
     std::uint32_t m_runStartFrame = 0;        // main frame when the clock last started
-    // Ticks due by the sound's clock; false when it does not run (not begun, ended, none).
+    // Ticks due by the sound's clock; false when it does not run (not begun, none, or its end
+    // already reported: the ticks to its end are given once, then the wall clock goes on).
     bool SoundDueTicks(std::uint64_t& due);
     std::uint64_t m_runStartTick = 0;  // stage tick when the clock last started
     bool m_loop = false;

@@ -179,22 +179,31 @@ void SwfSoundOutput::StopStream() {
     m_streamOn = false;
 }
 
-bool SwfSoundOutput::StreamPosition(double& seconds) {
-    if (!m_pipeline || !m_streamOn || m_ended) return false;
-    GstBus* bus = gst_element_get_bus(m_pipeline);
-    GstMessage* message =
-        gst_bus_pop_filtered(bus, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    gst_object_unref(bus);
-    if (message) {
-        gst_message_unref(message);
-        m_ended = true;
-        return false;
+bool SwfSoundOutput::StreamPosition(double& seconds, bool& ended) {
+    ended = false;
+    if (!m_pipeline || !m_streamOn) return false;
+    if (!m_ended) {
+        GstBus* bus = gst_element_get_bus(m_pipeline);
+        GstMessage* message = gst_bus_pop_filtered(
+            bus, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        gst_object_unref(bus);
+        if (message) {
+            gst_message_unref(message);
+            m_ended = true;
+        }
     }
-    gint64 position = 0;
-    if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position) || position < 0)
-        return false;
-    const std::uint64_t played = gst_util_uint64_scale(position, kSwfMixRate, GST_SECOND);
-    if (played < m_streamStart || played >= m_streamEnd) return false;
+    std::uint64_t played = m_streamEnd;
+    if (!m_ended) {
+        gint64 position = 0;
+        if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position) || position < 0)
+            return false;
+        played = gst_util_uint64_scale(position, kSwfMixRate, GST_SECOND);
+    }
+    if (played < m_streamStart) return false;
+    if (played >= m_streamEnd) {
+        played = m_streamEnd;
+        ended = true;
+    }
     seconds = double(played - m_streamStart) / kSwfMixRate;
     return true;
 }

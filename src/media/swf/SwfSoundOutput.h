@@ -38,9 +38,9 @@ class SwfSoundOutput {
     void StopStream();
     // The stream sound was started and not stopped since (it may have played out).
     bool StreamStarted() const { return m_streamOn; }
-    // Seconds of the stream sound played, from the pipeline's clock; false before it has begun
-    // and after it has ended.
-    bool StreamPosition(double& seconds);
+    // Seconds of the stream sound played, from the pipeline's clock; false before it has begun.
+    // Once it has played out (or the pipeline failed): its length, with `ended` set.
+    bool StreamPosition(double& seconds, bool& ended);
 
     // An event sound (DefineSound id) as a frame or button gives it: started, or stopped when
     // the info says stop; with no-multiple not started again while it plays.
