@@ -86,6 +86,10 @@ run_one() {
   if [ "${FUZZ_MERGE:-0}" = 1 ]; then
     local merged="$build_dir/merged/$t"
     rm -rf "$merged" && mkdir -p "$merged"
+    # Hand-written seeds keep their names; the rest is what adds coverage beyond them.
+    for f in "fuzz/$t/corpus"/*; do
+      [[ $(basename "$f") =~ ^[0-9a-f]{40}$ ]] || cp "$f" "$merged/"
+    done
     "$bin" -merge=1 -rss_limit_mb=2048 "$merged" "fuzz/$t/corpus" "$work" >/dev/null 2>&1
     rm -f fuzz/"$t"/corpus/* && cp "$merged"/* "fuzz/$t/corpus/"
     echo "fuzz $t: kept corpus minimised to $(ls "fuzz/$t/corpus" | wc -l) inputs"
