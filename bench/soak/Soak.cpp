@@ -179,9 +179,11 @@ int main(int argc, char** argv) {
     int handOvers = 0;
 
     while (Clock::now() < end) {
-        if (!player.IsRunning()) {
-            std::fprintf(stderr, "telvo-soak: the player ended after %d actions\n%s", actions,
-                         player.ErrorOutput().c_str());
+        int status = -1;
+        if (player.WaitForExit(0ms, &status)) {
+            // Status 1 without a word on stderr is how the player ends when its X server goes.
+            std::fprintf(stderr, "telvo-soak: the player ended (status %d) after %d actions\n%s",
+                         status, actions, player.ErrorOutput().c_str());
             return 1;
         }
         const auto now = Clock::now();
