@@ -54,6 +54,16 @@ class SwfMovieTest : public ::testing::Test {
         return found;
     }
 
+    // Waits (bounded) until the player's one main window shows with this title.
+    bool WaitForWindow(const std::string& title) {
+        return WaitUntil(
+            [&] {
+                const auto window = MainWindow();
+                return window && window->title == title;
+            },
+            kStartLimit);
+    }
+
     // The screen's pixel at stage pixel (x, y) of the movie, 0xRRGGBB.
     std::uint32_t StageAt(unsigned long window, int x, int y) {
         const RgbPicture shot = m_screen->Grab(window);
@@ -86,13 +96,7 @@ TEST_F(SwfMovieTest, AClickOnThePlayButtonStartsTheAnimationUnderTheComments) {
 
     E2eProcess player;
     ASSERT_TRUE(player.Start(m_sandbox->Player({movie}))) << player.Problem();
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const auto window = MainWindow();
-            return window && window->title == "telvo button";
-        },
-        kStartLimit))
-        << player.ErrorOutput();
+    ASSERT_TRUE(WaitForWindow("telvo button")) << player.ErrorOutput();
     const ShownWindow window = *MainWindow();
 
     // The movie waits: the button is up, the clip rests on its first place, comments run over it.
@@ -150,13 +154,7 @@ TEST_F(SwfMovieTest, AMovieWithSoundPlaysItInStepWithThePicture) {
         heard;
     E2eProcess player;
     ASSERT_TRUE(player.Start(command)) << player.Problem();
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const auto window = MainWindow();
-            return window && window->title == "telvo sound";
-        },
-        kStartLimit))
-        << player.ErrorOutput();
+    ASSERT_TRUE(WaitForWindow("telvo sound")) << player.ErrorOutput();
     const ShownWindow window = *MainWindow();
     ASSERT_TRUE(WaitUntil([&] { return HeardSeconds(heard) >= 1.5; }, 15s))
         << "no sound reached the sink" << player.ErrorOutput();
