@@ -230,12 +230,12 @@ TEST_P(PlayerSaveFaultTest, OldSettingsStayWholeAndTheUserIsToldOnce) {
     // Large enough that the save cannot fit under the size limit below; kept keys of other
     // groups are written back with the player's own.
     std::string old = "[Player]\nVolume=55000\n[Kept]\n";
-    for (int i = 0; i < 2000; ++i) old += "key" + std::to_string(i) + "=kept value\n";
+    for (int i = 0; i < 10000; ++i) old += "key" + std::to_string(i) + "=kept value\n";
     WriteWhole(m_sandbox->SettingsFile(), old);
 
     // Over the limit a write fails with EFBIG instead of ending the process, as on a full disk.
-    struct sigaction ignore {
-    }, previous{};
+    struct sigaction ignore {};
+    struct sigaction previous {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &previous);  // inherited by the player through exec
     auto player = StartPlayer({DemoMedia("demo.mp4")});
@@ -247,7 +247,7 @@ TEST_P(PlayerSaveFaultTest, OldSettingsStayWholeAndTheUserIsToldOnce) {
         ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
     } else {
         // Room for the player's messages on stderr (a file too), not for the settings.
-        const rlim_t room = player->ErrorOutput().size() + 8192;
+        const rlim_t room = player->ErrorOutput().size() + 65536;
         ASSERT_LT(room, old.size());
         const rlimit limit{room, room};
         ASSERT_EQ(prlimit(player->Pid(), RLIMIT_FSIZE, &limit, nullptr), 0);
