@@ -7,15 +7,16 @@
 
 void ShowStartupWindow(wxApp& app, wxFrame& frame, int windowX, int windowY, double scale) {
     if (windowX >= 0 || windowY >= 0) {
-        // The library's move keeps the current value of a coordinate given as -1.
-        frame.Move(windowX, windowY);
+        const wxPoint current = frame.GetPosition();
+        MoveWindowTo(frame, wxPoint(windowX == -1 ? current.x : windowX,
+                                    windowY == -1 ? current.y : windowY));
     }
     frame.Show();
     app.SetTopWindow(&frame);
     // Window managers may place a new window by their own rule whatever position it asked for;
     // a move of a window on screen they do follow.
     if (WaitUntilOnScreen(frame) && (windowX >= 0 || windowY >= 0)) {
-        const wxPoint placed = frame.GetPosition();
+        const wxPoint placed = ShownOuterPosition(frame);
         MoveWindowTo(
             frame, wxPoint(windowX == -1 ? placed.x : windowX, windowY == -1 ? placed.y : windowY));
     }
@@ -23,6 +24,19 @@ void ShowStartupWindow(wxApp& app, wxFrame& frame, int windowX, int windowY, dou
 }
 
 void PlaceStartupWindow(wxFrame& frame, int windowX, int windowY) {
-    if (windowX >= 0 || windowY >= 0 || frame.IsFullScreen()) return;
-    CentreOnWorkArea(frame);
+    if (frame.IsFullScreen()) return;
+    if (windowX < 0 && windowY < 0) {
+        CentreOnWorkArea(frame);
+        return;
+    }
+    // The move made once the window was mapped may have lost against the window manager's own
+    // placement (it can answer the map after our move, or be too slow for the wait): asked
+    // again now that the window is sized, it is a no-op when the window is already there.
+    if (WindowPositionsAreKnown()) {
+        const wxPoint placed = ShownOuterPosition(frame);
+        MoveWindowTo(
+            frame, wxPoint(windowX == -1 ? placed.x : windowX, windowY == -1 ? placed.y : windowY));
+    }
+    // A position saved on a larger or a since removed screen must not leave the window off it.
+    KeepOnWorkArea(frame);
 }

@@ -13,5 +13,7 @@ void ShowStartupWindow(wxApp& app, wxFrame& frame, int windowX, int windowY, dou
 
 // Once the first video has sized the window (or none was given): with no saved position, the
 // window manager placed the window by its size before that, so it is centred on the work area
-// of its screen, as a new window is expected to come up. A saved position is left as it is.
+// of its screen, as a new window is expected to come up. A saved position is asked for again
+// (the window manager may have placed the window by its own rule after the first move), then
+// the window is kept on the work area.
 void PlaceStartupWindow(wxFrame& frame, int windowX, int windowY);

@@ -190,8 +190,10 @@ void MoveOuterTo(wxTopLevelWindow& frame, GdkWindow* window, int x, int y) {
     if (OuterRectOf(window, client).GetPosition() == wxPoint(x, y)) return;
     // GTK's move places the outer corner (the window manager's gravity is the default one).
     gtk_window_move(GTK_WINDOW(frame.GetHandle()), x, y);
-    WaitForWindowManager([&] { return OuterRectOf(window, client).GetPosition() == wxPoint(x, y); },
-                         std::chrono::milliseconds(500));
+    // Bounded by the common limit: on a loaded machine the window manager's answer can take
+    // well over half a second, and a move given up on early is a window left where it was.
+    WaitForWindowManager(
+        [&] { return OuterRectOf(window, client).GetPosition() == wxPoint(x, y); });
 }
 
 }  // namespace
@@ -209,8 +211,24 @@ void KeepOnWorkArea(wxTopLevelWindow& frame) {
                 place(rect.y, rect.height, area.y, area.height));
 }
 
+wxPoint ShownOuterPosition(const wxTopLevelWindow& frame) {
+    GdkWindow* window = ShownWindow(frame);
+    if (!window) return frame.GetPosition();
+    return OuterRectOf(window, ShownClientSize(frame)).GetPosition();
+}
+
 void MoveWindowTo(wxTopLevelWindow& frame, const wxPoint& corner) {
-    if (GdkWindow* window = ShownWindow(frame)) MoveOuterTo(frame, window, corner.x, corner.y);
+    if (GdkWindow* window = ShownWindow(frame)) {
+        MoveOuterTo(frame, window, corner.x, corner.y);
+        return;
+    }
+    frame.Move(corner);
+    // Asked of GTK itself before the map, the position reaches the window manager as one the
+    // user chose, which window managers keep; without it the window is announced at 0,0 as
+    // the program's own choice, placed there, and only moved once on screen.
+    if (GtkWidget* widget = frame.GetHandle()) {
+        gtk_window_move(GTK_WINDOW(widget), corner.x, corner.y);
+    }
 }
 
 void CentreOnWorkArea(wxTopLevelWindow& frame) {

@@ -43,8 +43,13 @@ wxSize RequestClientSize(wxTopLevelWindow& frame, const wxSize& size);
 // top-left corner where it can, but never leaves its control bar off screen.
 void KeepOnWorkArea(wxTopLevelWindow& frame);
 
+// The outer top-left corner (decorations included) as the window system last placed it; the
+// library's own position before the window is on screen.
+wxPoint ShownOuterPosition(const wxTopLevelWindow& frame);
+
 // Moves the window's outer top-left corner (decorations included) to corner and waits, bounded,
-// until the window manager has done it. Nothing before the window is on screen.
+// until the window manager has done it. Before the window is on screen, asks for corner as the
+// position it is to come up at.
 void MoveWindowTo(wxTopLevelWindow& frame, const wxPoint& corner);
 
 // Centres the window, decorations included, on the work area of its screen; a window larger

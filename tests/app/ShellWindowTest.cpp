@@ -80,27 +80,42 @@ TEST(ShellWindow, NegativeSizeFactorMeansFullScreen) {
 }
 
 // Once the first video has sized the window, one placed by the system alone is centred on the
-// work area; a saved position stays where it was put.
-TEST(ShellWindow, WindowWithoutSavedPositionIsCentredOnceSized) {
+// work area; a saved position is asked for again (a window manager may have placed the window by
+// its own rule after the first move) and kept on the work area.
+TEST(ShellWindow, WindowIsPlacedOnceSized) {
+    const wxRect area = wxDisplay(0u).GetClientArea();
     struct Case {
+        const char* name;
         int windowX;
         int windowY;
-        bool centred;
+        bool movedAway;    // something else placed the window between show and sizing
+        wxPoint expected;  // (-1, -1): centred on the work area
     };
-    for (const Case& c : {Case{-1, -1, true}, Case{120, 80, false}, Case{-1, 200, false}}) {
+    const Case cases[] = {
+        {"none_stored", -1, -1, false, wxPoint(-1, -1)},
+        {"saved", 120, 80, false, wxPoint(120, 80)},
+        {"only_y", -1, 200, false, wxPoint(kPlacedBySystem.x, 200)},
+        {"saved_then_placed_elsewhere", 120, 80, true, wxPoint(120, 80)},
+        // Saved on a larger screen than this one: the window stays on this one.
+        {"beyond_the_screen", area.GetRight() + 500, 100, false, wxPoint(-2, 100)},
+    };
+    for (const Case& c : cases) {
         TestFrame frame;
         ShowStartupWindow(*wxTheApp, *frame, c.windowX, c.windowY, 1.0);
-        const wxPoint before = frame->GetPosition();
+        if (c.movedAway) MoveWindowTo(*frame, wxPoint(0, 0));
         // As the first open sizes it: asked, and answered by the window system.
-        ASSERT_EQ(RequestClientSize(*frame, wxSize(640, 418)), wxSize(640, 418));
+        ASSERT_EQ(RequestClientSize(*frame, wxSize(640, 418)), wxSize(640, 418)) << c.name;
         PlaceStartupWindow(*frame, c.windowX, c.windowY);
-        const wxRect area = wxDisplay(0u).GetClientArea();
-        const wxPoint centred(area.x + (area.width - frame->GetSize().x) / 2,
-                              area.y + (area.height - frame->GetSize().y) / 2);
-        const wxPoint expected = c.centred ? centred : before;
+        wxPoint expected = c.expected;
+        if (expected == wxPoint(-1, -1)) {
+            expected = wxPoint(area.x + (area.width - frame->GetSize().x) / 2,
+                               area.y + (area.height - frame->GetSize().y) / 2);
+        } else if (expected.x == -2) {
+            expected.x = area.GetRight() + 1 - frame->GetSize().x;  // flush with the right edge
+        }
         EXPECT_TRUE(PumpEventsUntil([&] { return frame->GetPosition() == expected; }))
-            << "saved " << c.windowX << "," << c.windowY << ": at " << frame->GetPosition().x << ","
-            << frame->GetPosition().y << ", expected " << expected.x << "," << expected.y;
+            << c.name << ": at " << frame->GetPosition().x << "," << frame->GetPosition().y
+            << ", expected " << expected.x << "," << expected.y;
     }
 }
 
