@@ -333,9 +333,18 @@ TEST_F(PlayerTest, CloseSavesSettingsThatTheNextStartRestores) {
                                                 "CommentShadowSize=0\n";
     auto player = StartPlayer({video});
     ASSERT_TRUE(WaitForTitle("telvo demo", kStartLimit)) << "title: " << TitleNow();
+    // A window manager may map the window where it likes before the player's move reaches it.
+    const auto cornerIs = [&](int x, int y) {
+        return WaitUntil(
+            [&] {
+                const auto shown = MainWindow();
+                return shown && shown->frameX == x && shown->frameY == y;
+            },
+            kStartLimit);
+    };
+    EXPECT_TRUE(cornerIs(120, 90)) << "at " << MainWindow().value_or(ShownWindow{}).frameX << ","
+                                   << MainWindow().value_or(ShownWindow{}).frameY;
     ShownWindow window = *MainWindow();
-    EXPECT_EQ(window.frameX, 120);
-    EXPECT_EQ(window.frameY, 90);
     // Size 1.5: the picture is 960x540 and the window grows to hold it.
     EXPECT_EQ(window.width, kVideoWidth * 3 / 2);
     EXPECT_GT(window.height, kVideoHeight * 3 / 2);
@@ -366,9 +375,8 @@ TEST_F(PlayerTest, CloseSavesSettingsThatTheNextStartRestores) {
     // The next start, without a file, comes up where the last one was left.
     auto next = StartPlayer({});
     ASSERT_TRUE(WaitUntil([&] { return MainWindow().has_value(); }, kStartLimit));
-    window = *MainWindow();
-    EXPECT_EQ(window.frameX, 200);
-    EXPECT_EQ(window.frameY, 150);
+    EXPECT_TRUE(cornerIs(200, 150)) << "at " << MainWindow().value_or(ShownWindow{}).frameX << ","
+                                    << MainWindow().value_or(ShownWindow{}).frameY;
     CloseAndExpectCleanExit(*next);
     keys = PlayerKeys(m_sandbox->SettingsFile());
     EXPECT_EQ(keys["Volume"], "55000");
