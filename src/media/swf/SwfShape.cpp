@@ -86,7 +86,7 @@ void ReadLineStyle(SwfReader& r, int version, SwfLineStyle& l) {
     l.pixelHinting = r.UB(1);
     r.UB(5);
     l.noClose = r.UB(1);
-    r.UB(2);  // end cap: one cap style for both ends
+    l.endCap = static_cast<std::uint8_t>(r.UB(2));
     if (l.join == SwfLineStyle::JoinMiter) l.miterLimit = std::max(1.0, r.U16() / 256.0);
     if (l.hasFill)
         ReadFillStyle(r, version, l.fill);
@@ -240,7 +240,7 @@ void ReadMorphLineStyle(SwfReader& r, int version, SwfLineStyle& s, SwfLineStyle
         s.pixelHinting = e.pixelHinting = r.UB(1);
         r.UB(5);
         s.noClose = e.noClose = r.UB(1);
-        r.UB(2);
+        s.endCap = e.endCap = static_cast<std::uint8_t>(r.UB(2));
         if (s.join == SwfLineStyle::JoinMiter)
             s.miterLimit = e.miterLimit = std::max(1.0, r.U16() / 256.0);
         if (s.hasFill) {

@@ -33,7 +33,8 @@ struct SwfLineStyle {
     enum Join : std::uint8_t { JoinRound = 0, JoinBevel = 1, JoinMiter = 2 };
     std::uint16_t width = 0;  // twips; 0 is a hairline
     SwfRgba color;
-    std::uint8_t cap = CapRound;
+    std::uint8_t cap = CapRound;     // where each open piece of the line starts
+    std::uint8_t endCap = CapRound;  // and where it ends
     std::uint8_t join = JoinRound;
     double miterLimit = 3;
     // DefineShape4: thickness kept when the object is scaled horizontally / vertically, and

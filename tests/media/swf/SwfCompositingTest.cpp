@@ -72,4 +72,35 @@ TEST(SwfCompositing, BlurDropShadowAndGlowSpreadAroundTheObject) {
     }
 }
 
+TEST(SwfCompositing, ColourMatrixConvolutionBevelsAndGradientGlow) {
+    auto frame = RenderMovie(MoreFiltersMovie(), 0, 320, 60);
+    auto is = [&](int x, int y, auto test) {
+        const SwfRgba c = frame->At(x, y);
+        return ::testing::AssertionResult(test(c))
+               << "at (" << x << ", " << y << "): " << Describe(c);
+    };
+    auto pureRed = [](const SwfRgba& c) { return ColorDistance(c, {255, 0, 0, 255}) <= 2; };
+    auto white = [](const SwfRgba& c) { return ColorDistance(c, {255, 255, 255, 255}) <= 2; };
+    // Colour matrix: red and blue change places.
+    EXPECT_TRUE(is(20, 30, [](const SwfRgba& c) { return c.b > 250 && c.r < 5 && c.g < 5; }));
+    // Convolution [0 0 1]: the square (70..90) shows one pixel further left.
+    EXPECT_TRUE(is(69, 30, pureRed)) << "the pixel left of the square takes its colour";
+    EXPECT_TRUE(is(88, 30, pureRed));
+    EXPECT_TRUE(is(89, 30, white)) << "the last column takes the clear pixel right of it";
+    // Bevels (130..150 and 250..270): light on the top-left inner edge, dark on the bottom-right
+    // one, the middle and the outside untouched.
+    for (int left : {130, 250}) {
+        EXPECT_TRUE(is(left + 1, 21, [](const SwfRgba& c) { return c.r > 200 && c.g > 120; }))
+            << "highlight";
+        EXPECT_TRUE(is(left + 18, 38, [](const SwfRgba& c) { return c.r < 120 && c.g < 40; }))
+            << "shadow";
+        EXPECT_TRUE(is(left + 10, 30, pureRed));
+        EXPECT_TRUE(is(left - 3, 30, white));
+    }
+    // Gradient glow: green round the square (190..210) on every side, the square unchanged.
+    EXPECT_TRUE(is(200, 30, pureRed));
+    for (auto [x, y] : {std::pair{187, 30}, {213, 30}, {200, 17}, {200, 43}})
+        EXPECT_TRUE(is(x, y, [](const SwfRgba& c) { return c.g > c.r + 40 && c.g > c.b + 40; }));
+}
+
 }  // namespace

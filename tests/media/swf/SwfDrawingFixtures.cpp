@@ -320,6 +320,64 @@ Bytes FiltersMovie() {
     return m.Build();
 }
 
+std::vector<EndCapCase> EndCapCases() {
+    return {{40, 10, 140, 10, 1, 0},
+            {40, 30, 140, 30, 0, 1},
+            {40, 50, 140, 50, 1, 2},
+            {40, 70, 140, 70, 2, 0},
+            {170, 80, 170, 20, 1, 2}};
+}
+
+Bytes EndCapsMovie() {
+    SwfTestMovie m(200, 100, 12);
+    m.Background(kWhite);
+    std::uint16_t id = 1;
+    for (const EndCapCase& c : EndCapCases()) {
+        ShapeBuilder line(4);
+        line.Line2(Tw(10), SwfRgba{0, 0, 0, 255}, c.startCap, 0, 0, c.endCap);
+        line.Style(-1, -1, 1).MoveTo(Tw(c.x0), Tw(c.y0)).LineTo(Tw(c.x1), Tw(c.y1));
+        m.DefineShape(id, 4, {0, Tw(200), 0, Tw(100)}, line);
+        SwfTestMovie::Place p;
+        p.depth = id;
+        p.character = id;
+        m.PlaceObject(p);
+        ++id;
+    }
+    m.ShowFrame();
+    return m.Build();
+}
+
+Bytes MoreFiltersMovie() {
+    SwfTestMovie m(320, 60, 12);
+    m.Background(kWhite);
+    ShapeBuilder square(1);
+    square.Solid(kRed).Style(-1, 1, -1).Rectangle(0, 0, Tw(20), Tw(20));
+    m.DefineShape(1, 1, {0, Tw(20), 0, Tw(20)}, square);
+    const SwfRgba black{0, 0, 0, 255}, clear{0, 0, 0, 0};
+    const std::vector<Bytes> filters = {
+        SwfTestMovie::ColorMatrixFilter(
+            {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0}),
+        SwfTestMovie::ConvolutionFilter(3, 1, {0, 0, 1}, 1, 0, clear, false, false),
+        SwfTestMovie::BevelFilter(black, kWhite, 4, 45, 4, 1, true, false, 1),
+        SwfTestMovie::GradientFilter(false, {{0, SwfRgba{0, 255, 0, 0}}, {255, {0, 255, 0, 255}}},
+                                     10, 0, 0, 1, false, false, 1),
+        SwfTestMovie::GradientFilter(true,
+                                     {{0, kWhite}, {128, SwfRgba{255, 255, 255, 0}}, {255, black}},
+                                     4, 45, 4, 1, true, false, 1),
+    };
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        SwfTestMovie::Place p;
+        p.depth = static_cast<std::uint16_t>(i + 1);
+        p.character = 1;
+        p.hasMatrix = true;
+        p.matrix = Translate(Tw(10 + 60.0 * i), Tw(20));
+        p.filterList = SwfTestMovie::FilterList({filters[i]});
+        m.Raw(SwfTestMovie::PlaceObject3Tag(p));
+    }
+    m.ShowFrame();
+    return m.Build();
+}
+
 std::vector<std::pair<std::string, Bytes>> DrawingFixtures() {
     return {{"gradients", GradientsMovie()},
             {"background-colors", BackgroundColorsMovie()},
@@ -328,5 +386,7 @@ std::vector<std::pair<std::string, Bytes>> DrawingFixtures() {
             {"joins", JoinsMovie()},
             {"quality", QualityMovie()},
             {"blend-modes", BlendModesMovie()},
-            {"filters", FiltersMovie()}};
+            {"filters", FiltersMovie()},
+            {"more-filters", MoreFiltersMovie()},
+            {"end-caps", EndCapsMovie()}};
 }

@@ -85,5 +85,24 @@ Bytes BlendModesMovie();
 // glow of 10 px at (150, 20).
 Bytes FiltersMovie();
 
+// 200x100, white. Black 10 px DefineShape4 lines whose start and end caps differ (cap numbers
+// as ShapeBuilder::Line2 takes them): horizontal ones from x 40 to 140 at y 10, 30, 50, 70 with
+// (start, end) caps (none, round), (round, none), (none, square), (square, round); a vertical
+// one from (170, 80) up to (170, 20), start none, end square.
+struct EndCapCase {
+    double x0, y0, x1, y1;
+    int startCap, endCap;
+};
+std::vector<EndCapCase> EndCapCases();
+Bytes EndCapsMovie();
+
+// 320x60, white. Five 20x20 px red squares at y 20 with the other filters: a colour matrix that
+// swaps red and blue at (10, 20); a 3x1 convolution [0 0 1] (each pixel takes its right
+// neighbour's colour and alpha) at (70, 20); an inner bevel, black shadow, white highlight,
+// blur 4, 45 degrees, 4 px, at (130, 20); an outer gradient glow (green, alpha 0 to 255) of
+// 10 px at (190, 20); an inner gradient bevel (white, clear at 128, black) like the bevel at
+// (250, 20).
+Bytes MoreFiltersMovie();
+
 // Every drawing fixture by a file-friendly name.
 std::vector<std::pair<std::string, Bytes>> DrawingFixtures();

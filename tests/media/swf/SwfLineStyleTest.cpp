@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "SwfDrawingFixtures.h"
 #include "SwfRenderProbe.h"
@@ -61,6 +62,39 @@ TEST(SwfLineStyle, CapsAndJoinsKeepTheirShapeAtEveryScale) {
         } else {
             EXPECT_LT(inMiter, 0.1) << "bevel join";
             EXPECT_LT(inCap, 0.1) << "no cap";
+        }
+    }
+}
+
+// Each end of an open line gets its own cap: none ends flush, round reaches half the width
+// straight on but not into the corner, square fills the corner too.
+TEST(SwfLineStyle, StartAndEndCapsDifferPerEnd) {
+    auto frame = RenderMovie(EndCapsMovie(), 0, 200, 100);
+    for (const EndCapCase& c : EndCapCases()) {
+        for (bool atEnd : {false, true}) {
+            const int cap = atEnd ? c.endCap : c.startCap;
+            SCOPED_TRACE(std::string(atEnd ? "end" : "start") + " cap " + std::to_string(cap) +
+                         " of the line from (" + std::to_string(c.x0) + ", " +
+                         std::to_string(c.y0) + ")");
+            // Unit vectors: out of the line at this end, and across it.
+            const double len = std::hypot(c.x1 - c.x0, c.y1 - c.y0);
+            double ox = (c.x1 - c.x0) / len, oy = (c.y1 - c.y0) / len;
+            if (!atEnd) {
+                ox = -ox;
+                oy = -oy;
+            }
+            const double ex = atEnd ? c.x1 : c.x0, ey = atEnd ? c.y1 : c.y0;
+            auto inkAt = [&](double out, double across) {
+                // The pixel whose centre lies there.
+                const double x = ex + ox * out - oy * across, y = ey + oy * out + ox * across;
+                return Ink(*frame, static_cast<int>(std::floor(x)),
+                           static_cast<int>(std::floor(y)));
+            };
+            const bool reaches = cap != 1, corner = cap == 2;
+            EXPECT_EQ(inkAt(3, 0) > 0.9, reaches) << "3 px straight on: " << inkAt(3, 0);
+            EXPECT_EQ(inkAt(4, 4) > 0.9, corner) << "the corner 4 px on, 4 px aside";
+            EXPECT_LT(inkAt(3, 0) > 0.9 ? 0.0 : inkAt(3, 0), 0.1) << "no half-drawn cap";
+            EXPECT_GT(inkAt(-3, 4), 0.9) << "the line itself";
         }
     }
 }

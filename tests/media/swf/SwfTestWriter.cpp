@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -69,6 +70,12 @@ void BitWriter::Rgb(const SwfRgba& c) {
 void BitWriter::Rgba(const SwfRgba& c) {
     Rgb(c);
     U8(c.a);
+}
+
+Bytes Joined(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
 }
 
 unsigned SignedBits(std::initializer_list<std::int32_t> values) {
@@ -228,7 +235,7 @@ ShapeBuilder& ShapeBuilder::Line(std::uint16_t width, const SwfRgba& c) {
 }
 
 ShapeBuilder& ShapeBuilder::Line2(std::uint16_t width, const SwfRgba& c, int cap, int join,
-                                  unsigned flags) {
+                                  unsigned flags, int endCap) {
     Group& g = m_groups.back();
     g.lines.U16(width);
     g.lines.UB(cap, 2);
@@ -237,7 +244,7 @@ ShapeBuilder& ShapeBuilder::Line2(std::uint16_t width, const SwfRgba& c, int cap
     g.lines.UB(flags, 3);  // no-h-scale, no-v-scale, pixel hinting
     g.lines.UB(0, 5);
     g.lines.UB(0, 1);  // no close
-    g.lines.UB(cap, 2);
+    g.lines.UB(endCap < 0 ? cap : endCap, 2);
     if (join == 2) g.lines.U16(3 << 8);
     g.lines.Rgba(c);
     ++g.lineCount;
@@ -498,9 +505,13 @@ SwfTestMovie& SwfTestMovie::ShowFrame() {
 }
 
 SwfTestMovie& SwfTestMovie::Label(const std::string& label) {
+    return Raw(LabelTag(label));
+}
+
+Bytes SwfTestMovie::LabelTag(const std::string& label) {
     BitWriter w;
     w.String(label);
-    return Tag(43, w.Take());
+    return TagBytes(43, w.Take());
 }
 
 SwfTestMovie& SwfTestMovie::DefineShape(std::uint16_t id, int version, const SwfRect& bounds,
@@ -689,7 +700,7 @@ SwfTestMovie& SwfTestMovie::DefineText(
 SwfTestMovie& SwfTestMovie::DefineEditText(std::uint16_t id, const SwfRect& bounds,
                                            std::uint16_t fontId, std::uint16_t height,
                                            const SwfRgba& color, const std::string& text, bool html,
-                                           bool useOutlines) {
+                                           bool useOutlines, const std::string& variable) {
     BitWriter w;
     w.U16(id);
     w.Rect(bounds);
@@ -698,7 +709,7 @@ SwfTestMovie& SwfTestMovie::DefineEditText(std::uint16_t id, const SwfRect& boun
     w.U16(fontId);
     w.U16(height);
     w.Rgba(color);
-    w.String("");
+    w.String(variable);
     w.String(text);
     return Tag(37, w.Take());
 }
@@ -851,6 +862,75 @@ Bytes SwfTestMovie::GlowFilter(const SwfRgba& color, double blur, double strengt
     w.UB(knockout, 1);
     w.UB(1, 1);
     w.UB(static_cast<std::uint32_t>(passes), 5);
+    return w.Take();
+}
+
+static void WriteFloat(BitWriter& w, float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    w.U32(bits);
+}
+
+// Blur, angle, distance, strength and the flags every bevel and gradient filter ends with.
+static void WriteBevelTail(BitWriter& w, double blur, double angle, double distance,
+                           double strength, bool inner, bool knockout, bool onTop, int passes) {
+    WriteFixed16(w, blur);
+    WriteFixed16(w, blur);
+    WriteFixed16(w, angle * M_PI / 180);
+    WriteFixed16(w, distance);
+    w.S16(static_cast<std::int16_t>(std::lround(strength * 256)));
+    w.UB(inner, 1);
+    w.UB(knockout, 1);
+    w.UB(1, 1);  // composite source
+    w.UB(onTop, 1);
+    w.UB(static_cast<std::uint32_t>(passes), 4);
+}
+
+Bytes SwfTestMovie::BevelFilter(const SwfRgba& shadow, const SwfRgba& highlight, double blur,
+                                double angle, double distance, double strength, bool inner,
+                                bool onTop, int passes) {
+    BitWriter w;
+    w.U8(3);
+    w.Rgba(shadow);
+    w.Rgba(highlight);
+    WriteBevelTail(w, blur, angle, distance, strength, inner, false, onTop, passes);
+    return w.Take();
+}
+
+Bytes SwfTestMovie::GradientFilter(bool bevel,
+                                   const std::vector<std::pair<std::uint8_t, SwfRgba>>& stops,
+                                   double blur, double angle, double distance, double strength,
+                                   bool inner, bool onTop, int passes) {
+    BitWriter w;
+    w.U8(bevel ? 7 : 4);
+    w.U8(static_cast<std::uint8_t>(stops.size()));
+    for (const auto& stop : stops) w.Rgba(stop.second);
+    for (const auto& stop : stops) w.U8(stop.first);
+    WriteBevelTail(w, blur, angle, distance, strength, inner, false, onTop, passes);
+    return w.Take();
+}
+
+Bytes SwfTestMovie::ConvolutionFilter(int columns, int rows, const std::vector<float>& cells,
+                                      float divisor, float bias, const SwfRgba& outside, bool clamp,
+                                      bool preserveAlpha) {
+    BitWriter w;
+    w.U8(5);
+    w.U8(static_cast<std::uint8_t>(columns));
+    w.U8(static_cast<std::uint8_t>(rows));
+    WriteFloat(w, divisor);
+    WriteFloat(w, bias);
+    for (float cell : cells) WriteFloat(w, cell);
+    w.Rgba(outside);
+    w.UB(0, 6);
+    w.UB(clamp, 1);
+    w.UB(preserveAlpha, 1);
+    return w.Take();
+}
+
+Bytes SwfTestMovie::ColorMatrixFilter(const std::vector<float>& cells) {
+    BitWriter w;
+    w.U8(6);
+    for (float cell : cells) WriteFloat(w, cell);
     return w.Take();
 }
 

@@ -36,6 +36,9 @@ class BitWriter {
     unsigned m_used = 0;
 };
 
+// Tag streams one after another (a sprite frame of several tags).
+Bytes Joined(std::initializer_list<Bytes> parts);
+
 // Bits needed for a signed field holding every value given.
 unsigned SignedBits(std::initializer_list<std::int32_t> values);
 
@@ -58,7 +61,7 @@ class ShapeBuilder {
     // `flags`: kNoHScale, kNoVScale, kPixelHinting.
     static constexpr unsigned kNoHScale = 4, kNoVScale = 2, kPixelHinting = 1;
     ShapeBuilder& Line2(std::uint16_t width, const SwfRgba& c, int cap, int join,
-                        unsigned flags = 0);
+                        unsigned flags = 0, int endCap = -1);  // endCap -1: as `cap`
 
     // Records.
     ShapeBuilder& Style(int fill0, int fill1, int line);  // -1 leaves a style as it is
@@ -139,7 +142,7 @@ class SwfTestMovie {
     SwfTestMovie& DefineEditText(std::uint16_t id, const SwfRect& bounds, std::uint16_t fontId,
                                  std::uint16_t height, const SwfRgba& color,
                                  const std::string& text, bool html = false,
-                                 bool useOutlines = false);
+                                 bool useOutlines = false, const std::string& variable = "");
     // DoAction with the given action bytes (ActionWriter::Take).
     static Bytes DoActionTag(const Bytes& actions);
     // DefineButton2: records are (states, character, depth, matrix); actions are
@@ -179,6 +182,19 @@ class SwfTestMovie {
                                   double strength, bool inner, bool knockout, int passes);
     static Bytes GlowFilter(const SwfRgba& color, double blur, double strength, bool inner,
                             bool knockout, int passes);
+    // Bevel: shadow and highlight colours; inner, or on top (full); otherwise outer.
+    static Bytes BevelFilter(const SwfRgba& shadow, const SwfRgba& highlight, double blur,
+                             double angle, double distance, double strength, bool inner, bool onTop,
+                             int passes);
+    // Gradient glow, or gradient bevel when `bevel`: stops are (ratio, colour).
+    static Bytes GradientFilter(bool bevel,
+                                const std::vector<std::pair<std::uint8_t, SwfRgba>>& stops,
+                                double blur, double angle, double distance, double strength,
+                                bool inner, bool onTop, int passes);
+    static Bytes ConvolutionFilter(int columns, int rows, const std::vector<float>& cells,
+                                   float divisor, float bias, const SwfRgba& outside, bool clamp,
+                                   bool preserveAlpha);
+    static Bytes ColorMatrixFilter(const std::vector<float>& cells);  // 20 cells
     static Bytes FilterList(const std::vector<Bytes>& filters);
     static Bytes PlaceObject2Tag(const Place& p);
     static Bytes PlaceObject3Tag(const Place& p);
@@ -186,6 +202,7 @@ class SwfTestMovie {
     static Bytes RemoveObject2Tag(std::uint16_t depth);
     static Bytes RemoveObject1Tag(std::uint16_t character, std::uint16_t depth);
     static Bytes ShowFrameTag();
+    static Bytes LabelTag(const std::string& label);  // FrameLabel, for sprite frames
     static Bytes TagBytes(std::uint16_t code, const Bytes& body, bool forceLong = false);
 
     SwfTestMovie& Raw(const Bytes& tagBytes);
