@@ -101,6 +101,31 @@ SwfValue SwfInterpreter::GetVariable(const std::string& target, const std::strin
     return LookUp(ctx, name);
 }
 
+std::string SwfInterpreter::BoundText(const std::string& target, const std::string& variable,
+                                      const std::string& initial) {
+    // Reading runs no code of the movie's, but a small budget keeps any getter bounded.
+    std::size_t budget = 1000;
+    m_budget = &budget;
+    m_depth = 0;
+    std::string text;
+    try {
+        Context ctx;
+        ctx.target = ctx.original = target;
+        ctx.self = SwfValue::Clip(target);
+        SwfValue value = LookUp(ctx, variable);
+        if (value.IsUndefined() && !initial.empty()) {
+            Assign(ctx, variable, SwfValue::String(initial));
+            value = LookUp(ctx, variable);
+        }
+        // A field shows nothing for a variable that does not exist.
+        if (!value.IsUndefined()) text = Capped(Str(value));
+    } catch (const Abort&) {
+    } catch (const Thrown&) {
+    }
+    m_budget = nullptr;
+    return text;
+}
+
 SwfObjectPtr SwfInterpreter::ClipVars(SwfDisplayObject& clip) {
     if (!clip.vars) clip.vars = NewScriptObject("MovieClip");
     return clip.vars;

@@ -26,6 +26,8 @@ class SwfInterpreter final : public SwfScriptRunner {
     explicit SwfInterpreter(SwfStage& stage);
 
     void Run(const SwfScriptJob& job, std::size_t& budget) override;
+    std::string BoundText(const std::string& target, const std::string& variable,
+                          const std::string& initial) override;
 
     // Where trace() output goes instead of stderr (tests).
     void SetTraceSink(std::function<void(const std::string&)> sink) { m_traceSink = sink; }

@@ -241,7 +241,9 @@ class MovieParser {
             case kDefineEditText: {
                 std::uint16_t id = r.U16();
                 SwfEditText edit;
-                if (ParseDefineEditText(r, edit)) Define(id, std::move(edit));
+                if (!ParseDefineEditText(r, edit)) break;
+                if (!edit.variable.empty()) m_movie.hasBoundText = true;
+                Define(id, std::move(edit));
                 break;
             }
             case kDoAction:

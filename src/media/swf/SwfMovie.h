@@ -87,6 +87,7 @@ struct SwfMovie {
     std::vector<SwfScene> scenes;                   // empty: one scene
     bool hasScripts = false;                        // any frame, clip event or button actions
     bool usesAs3 = false;                           // DoABC seen: its scripts are not run
+    bool hasBoundText = false;                      // an edit text field names a variable
     SwfStreamSound streamSound;                     // the main timeline's; clips' are not kept
     std::map<std::uint16_t, SwfEventSound> sounds;  // DefineSound by id
     // Keys that button or clip key conditions name (SwfStage::KeyPress numbers them); [0] unused.

@@ -251,7 +251,7 @@ void SwfRenderer::DrawCharacter(cairo_t* cr, const SwfDisplayObject& object,
     } else if (const auto* text = std::get_if<SwfText>(character)) {
         DrawText(cr, *text, mode);
     } else if (const auto* edit = std::get_if<SwfEditText>(character)) {
-        DrawEditText(cr, *edit, mode);
+        DrawEditText(cr, *edit, object.hasBoundText ? object.boundText : edit->text, mode);
     } else if (std::get_if<SwfBitmapSource>(character)) {
         DrawBitmapCharacter(cr, object.characterId, mode);
     } else if (const auto* video = std::get_if<SwfVideoStream>(character)) {
@@ -425,7 +425,8 @@ void SwfRenderer::DrawText(cairo_t* cr, const SwfText& text, const Mode& mode) {
     }
 }
 
-void SwfRenderer::DrawEditText(cairo_t* cr, const SwfEditText& text, const Mode& mode) {
+void SwfRenderer::DrawEditText(cairo_t* cr, const SwfEditText& text, const std::string& shown,
+                               const Mode& mode) {
     const double left = text.bounds.xMin, top = text.bounds.yMin;
     const double width = static_cast<double>(text.bounds.xMax) - text.bounds.xMin;
     const double height = static_cast<double>(text.bounds.yMax) - text.bounds.yMin;
@@ -454,8 +455,8 @@ void SwfRenderer::DrawEditText(cairo_t* cr, const SwfEditText& text, const Mode&
         double x = left + gutter + text.leftMargin, y = top + gutter + ascent;
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         cairo_new_path(cr);
-        for (std::size_t i = 0; i < text.text.size();) {
-            std::uint32_t cp = NextCodePoint(text.text, i);
+        for (std::size_t i = 0; i < shown.size();) {
+            std::uint32_t cp = NextCodePoint(shown, i);
             if (cp == '\n' || cp == '\r') {
                 x = left + gutter + text.leftMargin;
                 y += lineHeight;
@@ -500,7 +501,7 @@ void SwfRenderer::DrawEditText(cairo_t* cr, const SwfEditText& text, const Mode&
                                                          : PANGO_ALIGN_LEFT);
     if (text.leading)
         pango_layout_set_spacing(layout, static_cast<int>(text.leading / 20.0 * PANGO_SCALE));
-    std::string content = text.text;
+    std::string content = shown;
     if (!text.multiline) std::replace(content.begin(), content.end(), '\n', ' ');
     pango_layout_set_text(layout, content.c_str(), static_cast<int>(content.size()));
     SetColor(cr, color);

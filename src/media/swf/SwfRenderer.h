@@ -48,7 +48,9 @@ class SwfRenderer {
     void DrawShape(cairo_t* cr, const SwfShapeGeometry& geometry, const SwfShapeOutline& outline,
                    const Mode& mode);
     void DrawText(cairo_t* cr, const SwfText& text, const Mode& mode);
-    void DrawEditText(cairo_t* cr, const SwfEditText& text, const Mode& mode);
+    // `shown`: the field's text now (its own, or its variable's).
+    void DrawEditText(cairo_t* cr, const SwfEditText& text, const std::string& shown,
+                      const Mode& mode);
     void DrawBitmapCharacter(cairo_t* cr, std::uint16_t id, const Mode& mode);
     void DrawVideo(cairo_t* cr, const SwfVideoStream& stream, std::uint16_t ratio,
                    const Mode& mode);

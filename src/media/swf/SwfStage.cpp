@@ -369,6 +369,26 @@ void SwfStage::RunJobs() {
         m_runner->Run(job, m_budget);
     }
     m_jobs.clear();  // what the budget cut off stays undone
+    // Every change a script makes ends here, so the fields follow their variables.
+    if (m_runner && m_movie.hasBoundText && m_movie.hasScripts)
+        UpdateBoundText(m_state.root, kRootPath, 0);
+}
+
+void SwfStage::UpdateBoundText(SwfDisplayObject& clip, const std::string& path, int nesting) {
+    for (auto& child : clip.children) {
+        if (!child.children.empty()) {
+            if (nesting + 1 < kSwfMaxSpriteNesting)
+                UpdateBoundText(child, ChildPath(path, child), nesting + 1);
+            continue;
+        }
+        const SwfCharacter* character = m_movie.Find(child.characterId, Frame());
+        const auto* field = character ? std::get_if<SwfEditText>(character) : nullptr;
+        if (!field || field->variable.empty()) continue;
+        // The raw text comes back, so html and password fields show it as their own text does.
+        child.boundText =
+            SwfEditTextShown(*field, m_runner->BoundText(path, field->variable, field->rawText));
+        child.hasBoundText = true;
+    }
 }
 
 SwfDisplayObject* SwfStage::Resolve(const std::string& path) {

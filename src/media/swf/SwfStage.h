@@ -63,6 +63,11 @@ class SwfScriptRunner {
   public:
     virtual ~SwfScriptRunner() = default;
     virtual void Run(const SwfScriptJob& job, std::size_t& budget) = 0;
+    // The text a field bound to `variable` shows, read as a script in the clip `target` reads
+    // it. A variable that does not exist yet takes `initial`, the field's own text, as a field
+    // placed on the stage creates its variable.
+    virtual std::string BoundText(const std::string& target, const std::string& variable,
+                                  const std::string& initial) = 0;
 };
 
 class SwfStage {
@@ -137,8 +142,9 @@ class SwfStage {
     std::vector<SwfSoundEvent> TakeSoundEvents();
     void StopAllSounds();
 
-    // The mouse is over a button (or clip with button handlers) that reacts to it.
-    bool OverActiveButton() const { return !m_state.hotButton.empty(); }
+    // The mouse is over a button (or clip with button handlers) that reacts to it and shows
+    // the hand (a script may set its useHandCursor to false).
+    bool OverActiveButton() const;
 
   private:
     struct Snapshot {
@@ -163,6 +169,8 @@ class SwfStage {
     // clips' ones), which run once it is gone.
     void Release(SwfDisplayObject& object, const std::string& path);
     void QueueUnload(SwfDisplayObject& object, const std::string& path, int nesting);
+    // Text fields bound to variables take the variables' current values.
+    void UpdateBoundText(SwfDisplayObject& clip, const std::string& path, int nesting);
 
     void Record();
     void SaveSnapshot();

@@ -74,6 +74,19 @@ constexpr ClipMouseHandler kClipMouseHandlers[] = {
     {SwfButtonCondition::OutDownToOverDown, SwfClipEvent::DragOver, "onDragOver"},
 };
 
+// A flag scripts set on a button or clip (enabled, useHandCursor): on unless set to false.
+bool FlagOn(const SwfDisplayObject& o, const char* name, int version) {
+    const SwfValue* v = o.vars ? o.vars->Find(name) : nullptr;
+    return !v || SwfToBoolean(*v, version);
+}
+
+// The frames a clip acting as a button shows in each state, when its timeline labels them.
+const char* StateLabel(std::uint8_t state) {
+    return state == SwfButtonRecord::Down   ? "_down"
+           : state == SwfButtonRecord::Over ? "_over"
+                                            : "_up";
+}
+
 bool ActsAsButton(const SwfDisplayObject& clip) {
     std::uint32_t events = 0;
     for (const ClipMouseHandler& h : kClipMouseHandlers) events |= h.event;
@@ -136,14 +149,17 @@ std::string SwfStage::ButtonIn(SwfDisplayObject& parent, const std::string& path
         const SwfMatrix m = Concat(toStage, o.matrix);
         const SwfCharacter* character = m_movie.Find(o.characterId, Frame());
         if (!character) continue;
+        // A disabled button lets the mouse through to what lies under it.
+        const bool enabled = FlagOn(o, "enabled", m_movie.version);
         if (const auto* button = std::get_if<SwfButton>(character)) {
+            if (!enabled) continue;
             for (const SwfButtonRecord& rec : button->records)
                 if ((rec.states & SwfButtonRecord::HitTest) &&
                     HitsCharacter(rec.characterId, Concat(m, rec.matrix), x, y, nesting + 1))
                     return ChildPath(path, o);
         } else if (std::holds_alternative<SwfSprite>(*character)) {
             // A clip acting as a button takes the mouse for everything inside it.
-            if (ActsAsButton(o)) {
+            if (enabled && ActsAsButton(o)) {
                 if (HitsInstance(o, m, x, y, nesting + 1)) return ChildPath(path, o);
                 continue;
             }
@@ -164,7 +180,15 @@ void SwfStage::ButtonTransition(const std::string& path, std::uint8_t state,
     if (!button) return;
     const SwfCharacter* character = m_movie.Find(button->characterId, Frame());
     if (character && std::holds_alternative<SwfSprite>(*character)) {
-        // A clip as a button: its on() handlers and methods run in the clip itself.
+        // A clip as a button: its on() handlers and methods run in the clip itself, and it
+        // shows its _up, _over and _down frames when it has them.
+        if (button->buttonState != state) {
+            button->buttonState = state;
+            std::uint32_t frame = 0;
+            const SwfTimeline* timeline = TimelineOf(*button);
+            if (timeline && SwfMovie::FindLabel(*timeline, StateLabel(state), frame))
+                GotoFrame(*button, path, frame, false);
+        }
         for (const ClipMouseHandler& h : kClipMouseHandlers) {
             if (!(conditions & h.condition)) continue;
             QueueClipEvent(*button, path, h.event);
@@ -313,6 +337,13 @@ bool SwfStage::KeyPress(std::uint8_t buttonKey, std::int32_t keyCode) {
     m_state.lastKey = keyCode;
     if (m_movie.hasScripts) QueueKeyHandlers(m_state.root, kRootPath, buttonKey, 0);
     return FinishEvent();
+}
+
+bool SwfStage::OverActiveButton() const {
+    if (m_state.hotButton.empty()) return false;
+    // Resolving does not change the stage; it only walks the lists.
+    const SwfDisplayObject* hot = const_cast<SwfStage*>(this)->Resolve(m_state.hotButton);
+    return hot && FlagOn(*hot, "useHandCursor", m_movie.version);
 }
 
 bool SwfStage::WantsKey(std::uint8_t buttonKey) const {

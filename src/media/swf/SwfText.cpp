@@ -172,7 +172,7 @@ bool ParseDefineEditText(SwfReader& r, SwfEditText& out) {
         r.U16();  // indent
         out.leading = r.S16();
     }
-    r.String();  // variable name
+    out.variable = r.String();
     std::string text = hasText ? r.String() : std::string();
     if (r.Failed()) return false;
     // Movies before version 6 store text in a local code page; Latin-1 is the usual one.
@@ -193,9 +193,20 @@ bool ParseDefineEditText(SwfReader& r, SwfEditText& out) {
         i += n;
     }
     if (!validUtf8) text = Latin1ToUtf8(text);
-    out.text = out.html ? SwfHtmlToPlainText(text) : text;
-    if (out.password) out.text.assign(out.text.size(), '*');
+    out.text = SwfEditTextShown(out, text);
+    if (!out.variable.empty()) out.rawText = std::move(text);
     return true;
+}
+
+std::string SwfEditTextShown(const SwfEditText& field, const std::string& value) {
+    std::string shown = field.html ? SwfHtmlToPlainText(value) : value;
+    if (field.password) {
+        // One star per character, not per byte.
+        std::size_t chars = 0;
+        for (unsigned char c : shown) chars += (c & 0xC0) != 0x80;
+        shown.assign(chars, '*');
+    }
+    return shown;
 }
 
 std::string SwfHtmlToPlainText(const std::string& html) {

@@ -48,7 +48,9 @@ struct SwfEditText {
     std::int16_t leading = 0;
     bool wordWrap = false, multiline = false, password = false, border = false, html = false;
     bool useOutlines = false;
-    std::string text;  // UTF-8; tags removed and entities decoded when html
+    std::string variable;  // a script variable the field shows ("" none), as the movie wrote it
+    std::string rawText;   // UTF-8 as the movie wrote it (html tags kept): a variable's start
+    std::string text;      // what the field shows: tags removed and entities decoded when html
 };
 
 // version 1: DefineFont (glyphs only), 2: DefineFont2, 3: DefineFont3.
@@ -58,6 +60,10 @@ bool ParseDefineFontInfo(SwfReader& r, int version, SwfFont& font);
 // version 1: RGB colours, 2: RGBA.
 bool ParseDefineText(SwfReader& r, int version, SwfEdgeBudget& budget, SwfText& out);
 bool ParseDefineEditText(SwfReader& r, SwfEditText& out);
+
+// What a field shows for `value` (UTF-8): plain text when the field is html, stars for a
+// password.
+std::string SwfEditTextShown(const SwfEditText& field, const std::string& value);
 
 // The plain text of a simple HTML fragment: tags dropped, <br> and </p> as line breaks,
 // the five XML entities decoded.

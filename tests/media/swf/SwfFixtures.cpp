@@ -262,6 +262,52 @@ Bytes ButtonStartsClipMovie() {
     return m.Build();
 }
 
+Bytes PreloaderScenesMovie() {
+    SwfTestMovie m(160, 120, 10);
+    m.Background(SwfRgba{64, 64, 64, 255});
+    ShapeBuilder bar(1), square(1);
+    bar.Solid(kYellow).Style(-1, 1, -1).Rectangle(0, 0, Tw(120), Tw(10));
+    square.Solid(kRed).Style(-1, 1, -1).Rectangle(0, 0, Tw(20), Tw(20));
+    m.DefineShape(70, 1, {0, Tw(120), 0, Tw(10)}, bar);
+    m.DefineShape(71, 1, {0, Tw(20), 0, Tw(20)}, square);
+    BitWriter scenes;  // every count and frame here fits one byte of the encoded numbers
+    scenes.U8(2);
+    scenes.U8(0);
+    scenes.String("Preloader");
+    scenes.U8(2);
+    scenes.String("Main");
+    scenes.U8(0);  // no frame labels
+    m.Tag(86, scenes.Take());
+
+    // Preloader frame 1: ifFrameLoaded(5) { loaded = true; }
+    m.PlaceObject(At(1, 70, 20, 20));
+    ActionWriter waitFor;
+    waitFor.Record(0x8A, {4, 0, 3}).Push("loaded").PushBool(true).Op(0x1D);
+    m.Raw(SwfTestMovie::DoActionTag(waitFor.Take())).ShowFrame();
+    // Preloader frame 2: if (loaded && _framesloaded >= _totalframes) gotoAndPlay("Main", 1);
+    // else gotoAndPlay(1);
+    ActionWriter check;
+    check.Get("loaded").Op(0x12).If("wait");
+    check.Push("").PushInt(12).Op(0x22).Push("").PushInt(5).Op(0x22).Op(0x48).If("wait");
+    check.PushInt(1).Push("Main").PushInt(2).Push("_root").Op(0x1C).Push("gotoAndPlay");
+    check.Op(0x52).Op(0x17).Jump("end");
+    check.Label("wait").GotoFrame(0).Op(0x06).Label("end");
+    m.Raw(SwfTestMovie::DoActionTag(check.Take())).ShowFrame();
+
+    // Main, labelled "spin": the square at 20, 60 and 100; the frame after jumps back.
+    m.Label("spin").Raw(SwfTestMovie::RemoveObject2Tag(1)).PlaceObject(At(2, 71, 20, 60));
+    m.ShowFrame();
+    for (double x : {60.0, 100.0}) {
+        SwfTestMovie::Place move = At(2, -1, x, 60);
+        move.move = true;
+        m.PlaceObject(move).ShowFrame();
+    }
+    ActionWriter back;  // gotoAndPlay("spin") by a label the script computes
+    back.Push("spin").Record(0x9F, {1});
+    m.Raw(SwfTestMovie::DoActionTag(back.Take())).ShowFrame();
+    return m.Build();
+}
+
 Bytes MorphMovie() {
     SwfTestMovie m(160, 120, 12);
     m.Background(kWhite);
@@ -422,6 +468,7 @@ std::vector<std::pair<std::string, Bytes>> AllFixtures() {
         {"sprite", SpriteMovie()},
         {"one-frame-clip", OneFrameClipMovie()},
         {"button-starts-clip", ButtonStartsClipMovie()},
+        {"preloader-scenes", PreloaderScenesMovie()},
         {"scripted-clips", ScriptedClipsMovie(3)},
         {"long-scripted", LongScriptedMovie(24)},
         {"morph", MorphMovie()},

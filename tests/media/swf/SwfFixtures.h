@@ -44,6 +44,14 @@ Bytes OneFrameClipMovie();
 // to 90.
 Bytes ButtonStartsClipMovie();
 
+// Grey (64, 64, 64) background, 10 fps, two scenes as movies with a preloader have them.
+// "Preloader" (frames 0-1): a yellow bar over 20..140 x 20..30; frame 0 sets `loaded` through
+// ifFrameLoaded, frame 1 goes to frame 1 of scene "Main" once `loaded` is set and _framesloaded
+// reaches _totalframes, else back to frame 0. "Main" (frames 2-5, frame 2 labelled "spin"): the bar
+// goes and a red 20 px square stands at (20, 60), (60, 60), (100, 60) in turn; frame 5 goes back to
+// "spin" before it shows. Playing, the main frame per tick is 0, 2, 3, 4, 2, 3, 4, ...
+Bytes PreloaderScenesMovie();
+
 // White background, 3 frames of one morph shape at (20, 20): ratio 0, 32768, 65535. The square
 // grows from 20 px to 60 px and its colour goes from red to blue.
 Bytes MorphMovie();

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "SwfActionWriter.h"
+#include "SwfFixtures.h"
 #include "SwfRenderProbe.h"
 #include "media/swf/SwfInterpreter.h"
 #include "media/swf/SwfPlayer.h"
@@ -430,6 +431,69 @@ TEST(SwfScript, ClipsWithPressAndReleaseHandlersActAsButtons) {
     }
 }
 
+// Scripts can turn a button or a button-like clip off (enabled) or keep the arrow over it
+// (useHandCursor); a clip with _up, _over and _down frames shows them as the mouse goes.
+TEST(SwfScript, ButtonFlagsAndClipStateFrames) {
+    constexpr std::uint32_t kRelease = 0x800;
+    constexpr std::uint16_t kButtonRelease = 0x8;
+    auto say = [](const char* text) { return ActionWriter().Push(text).Trace().Take(); };
+    auto movie = [&](const std::string& script) {
+        SwfTestMovie m(160, 120, 12);
+        ShapeBuilder square(1);
+        square.Solid(SwfRgba{0, 200, 0, 255}).Style(-1, 1, -1).Rectangle(0, 0, 200, 200);
+        m.DefineShape(1, 1, {0, 200, 0, 200}, square);
+        // A clip stopped on its first frame, labelled _up, then _over and _down frames.
+        const Bytes stop = SwfTestMovie::DoActionTag(ActionWriter().Op(0x07).Take());
+        m.DefineSprite(2, {Joined({SwfTestMovie::LabelTag("_up"), stop,
+                                   SwfTestMovie::PlaceObject2Tag(PlaceAt(1, 1, 0, 0))}),
+                           SwfTestMovie::LabelTag("_over"), SwfTestMovie::LabelTag("_down")});
+        m.DefineButton2(3, {{0x1 | 0x8, 1, 1, SwfMatrix{}}},
+                        {{kButtonRelease, say("button release")}});
+        SwfTestMovie::Place box = PlaceAt(1, 2, 30, 40, "box");
+        box.clipActions = {{kRelease, say("clip release")}};
+        m.PlaceObject(box);
+        m.PlaceObject(PlaceAt(2, 3, 100, 40, "btn"));
+        ActionWriter w;
+        if (!script.empty()) w.Push(script).PushBool(false).Op(0x1D);
+        m.Raw(SwfTestMovie::DoActionTag(w.Take())).ShowFrame();
+        return m.Build();
+    };
+    struct Case {
+        const char* script;  // a flag set to false
+        bool clipActive;     // the clip answers the mouse
+        bool hand;
+        std::vector<std::string> traces;  // after a click on the clip, then on the button
+    } cases[] = {
+        {"", true, true, {"clip release", "button release"}},
+        {"box.enabled", false, false, {"button release"}},
+        {"btn.enabled", true, true, {"clip release"}},
+        {"box.useHandCursor", true, false, {"clip release", "button release"}},
+    };
+    for (const auto& c : cases) {
+        ScriptedStage run(movie(c.script));
+        SwfDisplayObject* box = run.Clip("_level0.box");
+        ASSERT_NE(box, nullptr);
+        auto frameAfter = [&](auto action) {
+            action();
+            return box->spriteFrame;
+        };
+        EXPECT_EQ(frameAfter([&] { run.stage.MouseMove(35 * 20, 45 * 20); }),
+                  c.clipActive ? 1u : 0u)
+            << c.script << ": _over";
+        EXPECT_EQ(run.stage.OverActiveButton(), c.hand) << c.script;
+        EXPECT_EQ(frameAfter([&] { run.stage.MouseDown(35 * 20, 45 * 20); }),
+                  c.clipActive ? 2u : 0u)
+            << c.script << ": _down";
+        run.stage.MouseUp(35 * 20, 45 * 20);
+        EXPECT_EQ(frameAfter([&] { run.stage.MouseMove(5 * 20, 5 * 20); }), 0u)
+            << c.script << ": _up";
+        run.stage.MouseMove(105 * 20, 45 * 20);
+        run.stage.MouseDown(105 * 20, 45 * 20);
+        run.stage.MouseUp(105 * 20, 45 * 20);
+        EXPECT_EQ(run.traces, c.traces) << c.script;
+    }
+}
+
 // Key presses run the button conditions and clip on(keyPress) handlers that name the key, and
 // every clip's onClipEvent(keyDown), which reads the key through Key.getCode.
 TEST(SwfScript, KeyConditionsOfButtonsAndClips) {
@@ -471,6 +535,92 @@ TEST(SwfScript, KeyConditionsOfButtonsAndClips) {
         EXPECT_TRUE(run.stage.KeyPress(c.buttonKey, c.keyCode));
         EXPECT_EQ(run.traces, c.traces) << int(c.buttonKey);
     }
+}
+
+// Text fields bound to variables show the variables as scripts change them: numbers, a variable
+// the field makes from its own text, paths into and out of a clip, and html.
+TEST(SwfScript, TextFieldsShowTheirVariables) {
+    const SwfRgba black{0, 0, 0, 255};
+    const SwfRect box{0, 2000, 0, 400};
+    SwfTestMovie m(160, 120, 12);
+    m.DefineEditText(30, box, 0, 240, black, "", false, false, "score");
+    m.DefineEditText(31, box, 0, 240, black, "Hi", false, false, "greeting");
+    m.DefineEditText(32, box, 0, 240, black, "", false, false, "/holder:count");
+    m.DefineEditText(33, box, 0, 240, black, "", true, false, "label");
+    m.DefineEditText(34, box, 0, 240, black, "", false, false, "count");
+    m.DefineEditText(35, box, 0, 240, black, "", false, false, "_root.score");
+    m.DefineSprite(40, {Joined({SwfTestMovie::DoActionTag(ActionWriter().Set("count", 7).Take()),
+                                SwfTestMovie::PlaceObject2Tag(PlaceAt(1, 34, 0, 0, "own")),
+                                SwfTestMovie::PlaceObject2Tag(PlaceAt(2, 35, 0, 20, "root"))})});
+    ActionWriter first;
+    first.Set("score", 5).Push("label").Push("<b>A</b>&amp;B").Op(0x1D);
+    m.Tag(12, first.Take());
+    m.PlaceObject(PlaceAt(1, 30, 0, 0, "score_f"));
+    m.PlaceObject(PlaceAt(2, 31, 0, 20, "greeting_f"));
+    m.PlaceObject(PlaceAt(3, 32, 0, 40, "count_f"));
+    m.PlaceObject(PlaceAt(4, 33, 0, 60, "label_f"));
+    m.PlaceObject(PlaceAt(5, 40, 0, 80, "holder")).ShowFrame();
+    ActionWriter second;
+    second.Push("score").Get("score").Push(1.0).Op(0x47).Op(0x1D);
+    second.Push("holder.count").Push("eight").Op(0x1D).Get("greeting").Trace();
+    second.Op(0x07);  // stop
+    m.Tag(12, second.Take()).ShowFrame();
+    ScriptedStage run(m.Build());
+
+    auto shown = [&](const char* path) {
+        const SwfDisplayObject* field = run.Clip(path);
+        if (!field) return std::string("(no field at ") + path + ")";
+        return field->hasBoundText ? field->boundText : std::string("(not bound)");
+    };
+    struct Case {
+        const char* field;
+        const char* frame0;
+        const char* frame1;
+    } cases[] = {
+        {"_level0.score_f", "5", "6"},        {"_level0.greeting_f", "Hi", "Hi"},
+        {"_level0.count_f", "7", "eight"},    {"_level0.label_f", "A&B", "A&B"},
+        {"_level0.holder.own", "7", "eight"}, {"_level0.holder.root", "5", "6"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shown(c.field), c.frame0) << c.field << " on frame 0";
+    run.stage.Tick();
+    for (const auto& c : cases) EXPECT_EQ(shown(c.field), c.frame1) << c.field << " on frame 1";
+    EXPECT_EQ(run.traces, std::vector<std::string>{"Hi"}) << "the field made its variable";
+}
+
+// The picture shows a bound field's variable, not the empty text the field was defined with.
+TEST(SwfScript, BoundTextFieldDrawsItsVariable) {
+    for (bool bound : {false, true}) {
+        SwfTestMovie m(160, 120, 12);
+        m.Background(SwfRgba{255, 255, 255, 255});
+        m.DefineEditText(30, {0, 2000, 0, 600}, 0, 400, SwfRgba{0, 0, 0, 255}, "", false, false,
+                         bound ? "word" : "");
+        m.Tag(12, ActionWriter().Push("word").Push("Hello").Op(0x1D).Take());
+        m.PlaceObject(PlaceAt(1, 30, 10, 10)).ShowFrame();
+        auto frame = RenderMovie(m.Build(), 0, 160, 120);
+        int ink = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                ink += ColorDistance(frame->At(x, y), SwfRgba{255, 255, 255, 255}) > 100;
+        if (bound)
+            EXPECT_GT(ink, 60) << "\"Hello\" at 20 px leaves ink";
+        else
+            EXPECT_EQ(ink, 0) << "an unbound empty field draws nothing";
+    }
+}
+
+// A preloader loops until ifFrameLoaded and _framesloaded say the movie is in, jumps to frame 1
+// of the next scene by the scene's name, and that scene loops by a label.
+TEST(SwfScript, PreloaderThenSceneJumpThenLabelLoop) {
+    ScriptedStage run(PreloaderScenesMovie());
+    std::vector<std::uint32_t> frames{run.stage.Frame()};
+    for (int i = 0; i < 7; ++i) {
+        run.stage.Tick();
+        frames.push_back(run.stage.Frame());
+    }
+    EXPECT_EQ(frames, (std::vector<std::uint32_t>{0, 2, 3, 4, 2, 3, 4, 2}));
+    for (const SwfDisplayObject& o : run.stage.List())
+        EXPECT_NE(o.characterId, 70) << "the preloader's bar has gone";
+    EXPECT_TRUE(run.stage.MainPlaying());
 }
 
 TEST(SwfScript, GoingToAFrameReplaysTheScripts) {
