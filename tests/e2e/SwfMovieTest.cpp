@@ -71,6 +71,34 @@ class SwfMovieTest : public ::testing::Test {
         return shot.At(OnScreen(x), OnScreen(y));
     }
 
+    // Writes the movie and a comment file beside it (a short comment every 3 s for two minutes:
+    // one or two at a time, in the top rows, clear of stage y 60 and below), starts the player
+    // at kFactor on it and waits for its window.
+    std::optional<ShownWindow> StartMovie(E2eProcess& player, const std::string& name,
+                                          const Bytes& bytes) {
+        const std::string movie = m_sandbox->FilesFolder() + "/" + name + ".swf";
+        std::ofstream(movie, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        std::ofstream comments(m_sandbox->FilesFolder() + "/" + name + ".xml");
+        comments << "<packet>";
+        for (int vpos = 0; vpos < 12000; vpos += 300)
+            comments << "<chat vpos=\"" << vpos << "\">WW</chat>";
+        comments << "</packet>";
+        comments.close();
+        std::ofstream(m_sandbox->SettingsFile())
+            << "[Player]\nWinSizePer=" << kFactor * 100 << "\n";
+        if (!player.Start(m_sandbox->Player({movie}))) {
+            ADD_FAILURE() << player.Problem();
+            return std::nullopt;
+        }
+        if (!WaitForWindow("telvo " + name)) {
+            ADD_FAILURE() << "no window: " << player.ErrorOutput();
+            return std::nullopt;
+        }
+        return MainWindow();
+    }
+
     std::unique_ptr<PlayerSandbox> m_sandbox;
     std::unique_ptr<XScreen> m_screen;
 };
@@ -79,25 +107,10 @@ constexpr std::uint32_t kRed = 0xFF0000;
 constexpr std::uint32_t kBlue = 0x0000FF;
 
 TEST_F(SwfMovieTest, AClickOnThePlayButtonStartsTheAnimationUnderTheComments) {
-    const std::string movie = m_sandbox->FilesFolder() + "/button.swf";
-    const Bytes bytes = ButtonStartsClipMovie();
-    std::ofstream(movie, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    // A short comment every 3 s for two minutes: one or two at a time, in the top rows, clear of
-    // the places looked at below (stage y 66).
-    std::ofstream comments(m_sandbox->FilesFolder() + "/button.xml");
-    comments << "<packet>";
-    for (int vpos = 0; vpos < 12000; vpos += 300)
-        comments << "<chat vpos=\"" << vpos << "\">WW</chat>";
-    comments << "</packet>";
-    comments.close();
-    std::ofstream(m_sandbox->SettingsFile()) << "[Player]\nWinSizePer=" << kFactor * 100 << "\n";
-
     E2eProcess player;
-    ASSERT_TRUE(player.Start(m_sandbox->Player({movie}))) << player.Problem();
-    ASSERT_TRUE(WaitForWindow("telvo button")) << player.ErrorOutput();
-    const ShownWindow window = *MainWindow();
+    const auto shown = StartMovie(player, "button", ButtonStartsClipMovie());
+    ASSERT_TRUE(shown);
+    const ShownWindow window = *shown;
 
     // The movie waits: the button is up, the clip rests on its first place, comments run over it.
     ASSERT_TRUE(WaitUntil(
@@ -208,6 +221,27 @@ TEST_F(SwfMovieTest, AMovieWithSoundPlaysItInStepWithThePicture) {
     // The sound plays out whole, to the movie's end.
     EXPECT_TRUE(WaitUntil([&] { return !player.IsRunning() || HeardSeconds(heard) >= 5.7; }, 15s))
         << HeardSeconds(heard) << " s heard";
+}
+
+// A movie as authoring tools make them with a preloader: its first scene loops until the movie
+// is loaded, then jumps to the next scene by name, which loops on by a label: the square keeps
+// going round its three places long after the main timeline's last frame would have ended it.
+TEST_F(SwfMovieTest, APreloaderHandsOverToTheSceneThatLoopsByItsLabel) {
+    E2eProcess player;
+    const auto shown = StartMovie(player, "preloader", PreloaderScenesMovie());
+    ASSERT_TRUE(shown);
+    const ShownWindow window = *shown;
+    // Each place in turn, then the first again: only the jump back to the label shows it again
+    // after the last, since the main timeline would otherwise rest there.
+    for (int x : {30, 70, 110, 30, 110})
+        ASSERT_TRUE(WaitUntil([&] { return StageAt(window.id, x, 70) == kRed; }, 10s))
+            << "the square never came to x " << x << "; " << player.ErrorOutput();
+    EXPECT_NE(StageAt(window.id, 80, 25), 0xFFFF00u) << "the preloader's bar stayed";
+    const PixelRect picture{0, 0, 160 * kFactor, 120 * kFactor};
+    EXPECT_TRUE(WaitUntil(
+        [&] { return CountPixels(m_screen->Grab(window.id), picture, IsPureWhite) > 50; }, 10s))
+        << "no comment over the movie";
+    EXPECT_TRUE(player.IsRunning()) << player.ErrorOutput();
 }
 
 }  // namespace
