@@ -50,6 +50,7 @@ enum TagCode : std::uint16_t {
     kDoAbcOld = 72,
     kDoAbc = 82,
     kDefineSceneAndFrameLabelData = 86,
+    kDefineScalingGrid = 78,
     kDefineVideoStream = 60,
     kVideoFrame = 61,
     kSoundStreamHead = 18,
@@ -283,6 +284,12 @@ class MovieParser {
                     else
                         ParseButtonSound(r, *button);
                 }
+                break;
+            }
+            case kDefineScalingGrid: {
+                std::uint16_t id = r.U16();
+                SwfRect grid = r.Rect();
+                if (!r.Failed()) m_movie.scalingGrids[id] = grid;
                 break;
             }
             case kExportAssets: {

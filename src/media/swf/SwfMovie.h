@@ -84,6 +84,7 @@ struct SwfMovie {
     std::map<std::uint16_t, std::vector<Definition>> dictionary;
     SwfTimeline timeline;
     std::map<std::string, std::uint16_t> exports;   // ExportAssets: linkage name -> character id
+    std::map<std::uint16_t, SwfRect> scalingGrids;  // DefineScalingGrid: sprite id -> its grid
     std::vector<SwfScene> scenes;                   // empty: one scene
     bool hasScripts = false;                        // any frame, clip event or button actions
     bool usesAs3 = false;                           // DoABC seen: its scripts are not run

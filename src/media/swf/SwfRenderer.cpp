@@ -227,9 +227,10 @@ void SwfRenderer::DrawCharacter(cairo_t* cr, const SwfDisplayObject& object,
     cairo_transform(cr, &m);
     if (const auto* shape = std::get_if<SwfShape>(character)) {
         const SwfShapeGeometry& geometry = ShapeGeometry(*shape);
-        // Clip layers draw their geometry into a mask; everything else reuses rasters.
+        // Clip layers draw their geometry into a mask; everything else reuses rasters, except
+        // shapes moved by a scaling grid.
         bool drawn = false;
-        if (!mode.mask && !geometry.usesBitmaps) {
+        if (!mode.mask && !geometry.usesBitmaps && !m_slicing) {
             double margin = StrokeMargin(cr, shape->outline);
             drawn = m_rasters.Draw(cr, shape, geometry.minX - margin, geometry.minY - margin,
                                    geometry.maxX + margin, geometry.maxY + margin, mode.color,
@@ -246,8 +247,24 @@ void SwfRenderer::DrawCharacter(cairo_t* cr, const SwfDisplayObject& object,
     } else if (std::holds_alternative<SwfSprite>(*character) ||
                std::holds_alternative<SwfButton>(*character)) {
         // Clips and buttons draw what their instance holds: a frame, or a button state.
-        if (nesting < kSwfMaxSpriteNesting)
+        auto grid = m_movie.scalingGrids.find(object.characterId);
+        Slicing slicing;
+        if (nesting >= kSwfMaxSpriteNesting) {
+        } else if (grid != m_movie.scalingGrids.end() && !m_slicing &&
+                   SetUpSlicing(object, grid->second, slicing)) {
+            // Only the clip's own shapes follow its grid; clips inside it scale as usual.
+            for (const SwfDisplayObject& child : object.children) {
+                const SwfCharacter* c = m_movie.Find(child.characterId, m_frame);
+                const bool own = c && (std::holds_alternative<SwfShape>(*c) ||
+                                       std::holds_alternative<SwfMorphShape>(*c));
+                slicing.child = child.matrix;
+                if (own) m_slicing = &slicing;
+                DrawObject(cr, child, mode, nesting + 1);
+                m_slicing = nullptr;
+            }
+        } else {
             DrawRange(cr, object.children, 0, object.children.size(), mode, nesting + 1);
+        }
     } else if (const auto* text = std::get_if<SwfText>(character)) {
         DrawText(cr, *text, mode);
     } else if (const auto* edit = std::get_if<SwfEditText>(character)) {
@@ -258,6 +275,89 @@ void SwfRenderer::DrawCharacter(cairo_t* cr, const SwfDisplayObject& object,
         DrawVideo(cr, *video, object.ratio, mode);
     }
     cairo_restore(cr);
+}
+
+bool SwfRenderer::SetUpSlicing(const SwfDisplayObject& clip, const SwfRect& grid,
+                               Slicing& out) const {
+    // Scaled only: a turned or skewed clip is drawn as it is, and so is one with clip layers.
+    const SwfMatrix& m = clip.matrix;
+    if (m.xy != 0 || m.yx != 0) return false;
+    for (const SwfDisplayObject& child : clip.children)
+        if (child.clipDepth) return false;
+    // What the clip's own shapes cover, in its space.
+    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (const SwfDisplayObject& child : clip.children) {
+        const SwfCharacter* c = m_movie.Find(child.characterId, m_frame);
+        const SwfRect* bounds = nullptr;
+        if (const auto* shape = c ? std::get_if<SwfShape>(c) : nullptr) bounds = &shape->bounds;
+        if (const auto* morph = c ? std::get_if<SwfMorphShape>(c) : nullptr)
+            bounds = &morph->startBounds;
+        if (!bounds) continue;
+        const SwfMatrix& cm = child.matrix;
+        for (double x : {double(bounds->xMin), double(bounds->xMax)})
+            for (double y : {double(bounds->yMin), double(bounds->yMax)}) {
+                const double p[2] = {cm.xx * x + cm.xy * y + cm.x0, cm.yx * x + cm.yy * y + cm.y0};
+                for (int a = 0; a < 2; ++a) {
+                    lo[a] = std::min(lo[a], p[a]);
+                    hi[a] = std::max(hi[a], p[a]);
+                }
+            }
+    }
+    const double gridLo[2] = {double(grid.xMin), double(grid.yMin)};
+    const double gridHi[2] = {double(grid.xMax), double(grid.yMax)};
+    const double scale[2] = {std::fabs(m.xx), std::fabs(m.yy)};
+    bool any = false;
+    for (int a = 0; a < 2; ++a) {
+        const double g0 = std::max(gridLo[a], lo[a]), g1 = std::min(gridHi[a], hi[a]);
+        if (!(hi[a] > lo[a]) || !(g1 > g0) || !(scale[a] > 0) || !std::isfinite(scale[a])) continue;
+        // The corners keep their size on the parent while the middle takes what is left; a
+        // clip scaled smaller than its corners is scaled as a whole.
+        const double start = lo[a] + (g0 - lo[a]) / scale[a];
+        const double end = hi[a] - (hi[a] - g1) / scale[a];
+        if (!(end > start)) continue;
+        out.from[a][0] = lo[a];
+        out.from[a][1] = g0;
+        out.from[a][2] = g1;
+        out.from[a][3] = hi[a];
+        out.to[a][0] = lo[a];
+        out.to[a][1] = start;
+        out.to[a][2] = end;
+        out.to[a][3] = hi[a];
+        out.axis[a] = true;
+        any = true;
+    }
+    return any;
+}
+
+void SwfRenderer::SliceCurrentPath(cairo_t* cr) const {
+    const Slicing& s = *m_slicing;
+    const SwfMatrix& m = s.child;
+    const double det = m.xx * m.yy - m.xy * m.yx;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12) return;
+    auto slice = [&](int a, double v) {
+        if (!s.axis[a]) return v;
+        const double* f = s.from[a];
+        const double* t = s.to[a];
+        int k = v < f[1] ? 0 : v < f[2] ? 1 : 2;
+        const double span = f[k + 1] - f[k];
+        return span > 0 ? t[k] + (v - f[k]) * (t[k + 1] - t[k]) / span : t[k];
+    };
+    cairo_path_t* path = cairo_copy_path(cr);
+    if (path->status == CAIRO_STATUS_SUCCESS) {
+        for (int i = 0; i < path->num_data; i += path->data[i].header.length)
+            for (int k = 1; k < path->data[i].header.length; ++k) {
+                cairo_path_data_t& p = path->data[i + k];
+                // Shape coordinates to the clip's, sliced, and back.
+                const double x = m.xx * p.point.x + m.xy * p.point.y + m.x0;
+                const double y = m.yx * p.point.x + m.yy * p.point.y + m.y0;
+                const double sx = slice(0, x) - m.x0, sy = slice(1, y) - m.y0;
+                p.point.x = (m.yy * sx - m.xy * sy) / det;
+                p.point.y = (m.xx * sy - m.yx * sx) / det;
+            }
+        cairo_new_path(cr);
+        cairo_append_path(cr, path);
+    }
+    cairo_path_destroy(path);
 }
 
 double SwfRenderer::StrokeMargin(cairo_t* cr, const SwfShapeOutline& outline) const {
@@ -378,6 +478,7 @@ void SwfRenderer::DrawShape(cairo_t* cr, const SwfShapeGeometry& geometry,
         const SwfStyleGroup& group = outline.groups[layer.group];
         cairo_new_path(cr);
         layer.path.AppendTo(cr);
+        if (m_slicing) SliceCurrentPath(cr);
         if (!layer.stroke) {
             FillCurrentPath(cr, group.fills[layer.style], mode);
             continue;

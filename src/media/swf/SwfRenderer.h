@@ -66,6 +66,19 @@ class SwfRenderer {
                                           const SwfShapeOutline** outline);
     const SwfPath* GlyphPath(const SwfFont& font, std::uint32_t glyph);
 
+    // A clip with a scaling grid drawn scaled: its own shapes' points move piecewise so the
+    // grid's corners keep their size, its edges stretch one way and its middle both ways.
+    struct Slicing {
+        double from[2][4];  // per axis: content start, grid start, grid end, content end
+        double to[2][4];    // where those go in the clip's space (before its scale)
+        bool axis[2] = {false, false};
+        SwfMatrix child;  // the shape being drawn: its coordinates to the clip's
+    };
+    // The slicing for drawing `clip` (placed by `matrix`), or false when none applies.
+    bool SetUpSlicing(const SwfDisplayObject& clip, const SwfRect& grid, Slicing& out) const;
+    // Moves the points of the current path (shape coordinates) as `m_slicing` says.
+    void SliceCurrentPath(cairo_t* cr) const;
+
     struct MorphEntry {
         std::uint16_t ratio = 0;
         SwfShapeOutline outline;
@@ -78,7 +91,8 @@ class SwfRenderer {
     SwfVideoFrames m_video;
     std::uint32_t m_frame = 0;
     SwfQuality m_quality = SwfQuality::High;
-    double m_stageScale = 1;  // device pixels per stage twip in the current Draw
+    double m_stageScale = 1;             // device pixels per stage twip in the current Draw
+    const Slicing* m_slicing = nullptr;  // while drawing a sliced clip's own shapes
     std::unordered_map<const SwfShape*, SwfShapeGeometry> m_shapes;
     std::unordered_map<const SwfMorphShape*, MorphEntry> m_morphs;
     std::map<std::pair<const SwfFont*, std::uint32_t>, SwfPath> m_glyphs;

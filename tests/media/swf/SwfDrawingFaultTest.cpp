@@ -87,4 +87,26 @@ TEST(SwfDrawingFault, QualityChoosesAntialiasingAndBitmapSmoothing) {
     }
 }
 
+// A clip with a scaling grid keeps its corners' size when scaled; its edges and middle stretch.
+TEST(SwfDrawingFault, ScalingGridKeepsTheCornersOfAScaledClip) {
+    auto frame = RenderMovie(ScalingGridMovie(), 0, 200, 120);
+    const SwfRgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+    struct Case {
+        int x, y;
+        SwfRgba expect;
+        const char* what;
+    } cases[] = {
+        {15, 15, red, "the corner"},
+        {25, 15, blue, "right of the corner: it kept its width"},
+        {15, 25, blue, "below the corner: it kept its height"},
+        {127, 87, blue, "the far corner of the stretched clip"},
+        {132, 50, white, "past the clip's scaled width"},
+        {70, 50, blue, "the middle"},
+        {145, 25, red, "without a grid the corner scales with the clip"},
+    };
+    for (const Case& c : cases)
+        EXPECT_LE(ColorDistance(frame->At(c.x, c.y), c.expect), 3)
+            << c.what << " at (" << c.x << ", " << c.y << "): " << Describe(frame->At(c.x, c.y));
+}
+
 }  // namespace

@@ -347,6 +347,40 @@ Bytes EndCapsMovie() {
     return m.Build();
 }
 
+Bytes ScalingGridMovie() {
+    SwfTestMovie m(200, 120, 12);
+    m.Background(kWhite);
+    ShapeBuilder blue(1), red(1);
+    blue.Solid(kBlue).Style(-1, 1, -1).Rectangle(0, 0, Tw(40), Tw(40));
+    red.Solid(kRed).Style(-1, 1, -1).Rectangle(0, 0, Tw(10), Tw(10));
+    m.DefineShape(1, 1, {0, Tw(40), 0, Tw(40)}, blue);
+    m.DefineShape(2, 1, {0, Tw(10), 0, Tw(10)}, red);
+    SwfTestMovie::Place square, corner;
+    square.depth = 1;
+    square.character = 1;
+    corner.depth = 2;
+    corner.character = 2;
+    const Bytes content =
+        Joined({SwfTestMovie::PlaceObject2Tag(square), SwfTestMovie::PlaceObject2Tag(corner)});
+    m.DefineSprite(3, {content});
+    m.DefineSprite(4, {content});
+    BitWriter grid;
+    grid.U16(3);
+    grid.Rect({Tw(10), Tw(30), Tw(10), Tw(30)});
+    m.Tag(78, grid.Take());
+    SwfTestMovie::Place sliced;
+    sliced.depth = 1;
+    sliced.character = 3;
+    sliced.hasMatrix = true;
+    sliced.matrix = ScaleTranslate(3, 2, Tw(10), Tw(10));
+    SwfTestMovie::Place plain = sliced;
+    plain.depth = 2;
+    plain.character = 4;
+    plain.matrix = ScaleTranslate(1, 2, Tw(140), Tw(10));
+    m.PlaceObject(sliced).PlaceObject(plain).ShowFrame();
+    return m.Build();
+}
+
 Bytes MoreFiltersMovie() {
     SwfTestMovie m(320, 60, 12);
     m.Background(kWhite);
@@ -388,5 +422,6 @@ std::vector<std::pair<std::string, Bytes>> DrawingFixtures() {
             {"blend-modes", BlendModesMovie()},
             {"filters", FiltersMovie()},
             {"more-filters", MoreFiltersMovie()},
-            {"end-caps", EndCapsMovie()}};
+            {"end-caps", EndCapsMovie()},
+            {"scaling-grid", ScalingGridMovie()}};
 }

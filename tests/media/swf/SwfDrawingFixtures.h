@@ -96,6 +96,11 @@ struct EndCapCase {
 std::vector<EndCapCase> EndCapCases();
 Bytes EndCapsMovie();
 
+// 200x120, white. A clip of a blue 40x40 px square with a red 10x10 px square on its top-left
+// corner, with a scaling grid 10..30 x 10..30, placed at (10, 10) scaled 3x across and 2x down
+// (120x80 px); the same clip without a grid at (140, 10) scaled 2x down.
+Bytes ScalingGridMovie();
+
 // 320x60, white. Five 20x20 px red squares at y 20 with the other filters: a colour matrix that
 // swaps red and blue at (10, 20); a 3x1 convolution [0 0 1] (each pixel takes its right
 // neighbour's colour and alpha) at (70, 20); an inner bevel, black shadow, white highlight,
