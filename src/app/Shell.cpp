@@ -85,8 +85,7 @@ bool Shell::OnInit() {
 
     if (!m_arguments.empty()) {
         frame->SetVideoPath(FileSystemName(m_arguments.front()));
-        wxCommandEvent play;
-        frame->OnPlay(play);  // as if the play button had been pressed
+        frame->PlayOrPause();  // as the play button does
     }
     PlaceStartupWindow(*frame, settings.windowX, settings.windowY);
     return true;

@@ -51,6 +51,14 @@ void AddAll(wxSizer* sizer, std::initializer_list<std::pair<wxWindow*, int>> ite
 
 MainFrame::MainFrame(const wxString& title, const MainFrameSetup& setup)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(400, 300), kFrameStyle, "frame"),
+      m_media(m_playback.Active()),
+      m_flvMedia(m_playback.FlvControl()),
+      m_swfMedia(m_playback.SwfControl()),
+      m_movieThread(m_playback.Movie()),
+      m_statusThread(m_playback.Status()),
+      m_syncTick(m_playback.SyncTick()),
+      m_syncPosition(m_playback.SyncPosition()),
+      m_paintInterval(m_playback.PaintInterval()),
       m_ownMessages(setup.messages ? nullptr : std::make_unique<WxMessagePresenter>()),
       m_ownClock(setup.clock ? nullptr : std::make_unique<SteadyTickSource>()),
       m_messages(setup.messages ? *setup.messages : *m_ownMessages),
@@ -80,17 +88,16 @@ MainFrame::MainFrame(const wxString& title, const MainFrameSetup& setup)
 
 MainFrame::~MainFrame() {
     // Nothing may play, paint or run while the members go: the stop command comes first.
-    wxCommandEvent none;
-    OnStop(none);
+    StopPlayback();
 }
 
 void MainFrame::CreateMediaControls() {
-    m_swfMedia =
+    auto* swf =
         new MediaCtrl(m_panel, wxEmptyString, wxSize(100, 100), "wxSWFMediaBackend", "mediaCtrl");
-    m_flvMedia =
+    auto* flv =
         new MediaCtrl(m_panel, wxEmptyString, wxSize(100, 100), "wxFLVMediaBackend", "mediaCtrl");
-    m_swfMedia->Hide();
-    m_media = m_flvMedia;
+    swf->Hide();
+    m_playback.SetControls(flv, swf);
     // The picture area reads as an empty screen, not as a grey control, before a video opens.
     for (MediaCtrl* media : {m_swfMedia, m_flvMedia}) media->SetBackgroundColour(*wxBLACK);
 }
@@ -236,7 +243,5 @@ bool MainFrame::SaveSettings() {
 }
 
 void MainFrame::TakeSyncPoint() {
-    MediaBackendCommonBase* backend = m_media ? m_media->GetBackend() : nullptr;
-    m_syncPosition = backend ? backend->GetPosition().GetValue() : 0;
-    m_syncTick = m_clock.Now();
+    m_playback.TakeSyncPoint(m_clock);
 }

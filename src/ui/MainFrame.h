@@ -2,7 +2,10 @@
 // telvo's only top-level window: the picture on top; below it the play and stop buttons, the
 // status line with the shadow, comment, window and lock buttons, and the seek and volume sliders
 // (or a radio panel in the volume slider's place). The constructor builds all of it; the
-// commands behind the controls live in MainFrameCommands.cpp. GUI thread only.
+// controls' events turn into named commands in MainFrameCommands.cpp, which live in
+// MainFramePlayback.cpp and MainFrameControls.cpp. What plays, the reference point, the playback
+// number and the two threads are Playback's; the fields below of those names are views of it.
+// GUI thread only.
 
 #include <wx/bmpbuttn.h>
 #include <wx/frame.h>
@@ -20,6 +23,7 @@
 
 #include "engine/CommentEngine.h"
 #include "media/MediaOpenFailure.h"
+#include "media/Playback.h"
 #include "platform/MessagePresenter.h"
 #include "platform/Settings.h"
 #include "platform/TickCount.h"
@@ -28,8 +32,6 @@
 #include "ui/SkinImages.h"
 
 class MediaCtrl;
-class MovieThread;
-class StatusThread;
 class PositionFlash;
 class wxContextMenuEvent;
 
@@ -66,7 +68,7 @@ struct MainFrameSetup {
     std::function<wxString(wxWindow* parent)> chooseVideo;
 };
 
-class MainFrame : public wxFrame, private PanelOwner {
+class MainFrame : public wxFrame, private PanelOwner, private PlaybackWindow {
   public:
     explicit MainFrame(const wxString& title, const MainFrameSetup& setup = MainFrameSetup());
     ~MainFrame() override;
@@ -80,12 +82,17 @@ class MainFrame : public wxFrame, private PanelOwner {
     // count. Comments are timed from it.
     void TakeSyncPoint();
 
-    // ---- Commands (MainFrameCommands.cpp) ----
+    // ---- Commands (MainFramePlayback.cpp) ----
     // Opens the video in the video path and plays it when stopped, resumes when paused, pauses
-    // when playing. The event is not read: callers pass a default-constructed one.
-    void OnPlay(wxCommandEvent& event);
+    // when playing.
+    void PlayOrPause();
     // Stops the video, ends the playback threads, clears the comments and resets the seek slider
-    // and the play button. The video path stays, so the next play opens it again.
+    // and the play button. The video path stays, so the next play opens it again. session names
+    // the playback to stop: 0 the current one; an earlier one's number stops nothing.
+    void StopPlayback(long session = 0);
+    // The play and stop buttons (MainFrameCommands.cpp): PlayOrPause, and StopPlayback for the
+    // session the click carries as its extra long (0 for a real click).
+    void OnPlay(wxCommandEvent& event);
     void OnStop(wxCommandEvent& event);
     // A path handed over by a second start of the player: stop, then open and play path.
     void OpenHandedOverPath(const wxString& path);
@@ -98,10 +105,10 @@ class MainFrame : public wxFrame, private PanelOwner {
     PictureMenuState MenuState() const;
     const wxString& GetVideoPath() const { return m_path; }
     // Both playback threads exist (between a play and the next pause or stop).
-    bool ThreadsRunning() const { return m_movieThread && m_statusThread; }
+    bool ThreadsRunning() const { return m_playback.ThreadsRunning(); }
     std::int64_t GetSyncPosition() const { return m_syncPosition; }
-    MovieThread* GetMovieThread() const { return m_movieThread; }
-    StatusThread* GetStatusThread() const { return m_statusThread; }
+    MovieThread* GetMovieThread() const { return m_movieThread.get(); }
+    StatusThread* GetStatusThread() const { return m_statusThread.get(); }
 
     // For start-up, the repaint thread and tests.
     Settings& GetSettings() { return m_settings; }
@@ -126,7 +133,14 @@ class MainFrame : public wxFrame, private PanelOwner {
     void BuildSizers();
     void LoadNgWords();
 
-    // ---- Commands (MainFrameCommands.cpp) ----
+    // PlaybackWindow: the window's steps of opening a file (MainFramePlayback.cpp).
+    void ActiveControlChosen() override;
+    void ShowOpenFailure(const MediaOpenFailure& failure) override;
+    bool AcceptsVideoSize(int width, int height) const override;
+    PictureSize SizePicture(int width, int height, double& commentScale) override;
+    void LoadComments(PictureSize pixels, double commentScale) override;
+
+    // ---- Events (MainFrameCommands.cpp) ----
     void OnClose(wxCloseEvent& event);
     void OnCommentButton(wxCommandEvent& event);
     void OnWindowButton(wxCommandEvent& event);
@@ -148,26 +162,27 @@ class MainFrame : public wxFrame, private PanelOwner {
     void FlashPosition();
     void ShowAbout();
 
-    bool OpenStopped(const wxString& extension, double& commentFactor);
-    void ChooseMediaForExtension(const wxString& extension);
+    // ---- Commands (MainFramePlayback.cpp, MainFrameControls.cpp) ----
+    // Opens the video path in the control its extension picks and sizes the window for it.
+    bool OpenStopped(const wxString& extension);
     void KeepPictureAreaWhileHidden();
     // The picture for video at factor (> 0): the factor's size, scaled down to what the screen's
     // work area leaves beside the decorations and the control bar. factor becomes the scale the
     // comments take when the picture had to shrink.
     wxSize PictureForFactor(const wxSize& video, double& factor) const;
-    // Gives the picture size to the backend and the panel (in the device pixels of this
-    // window's screen) and loads the comments for it.
-    void UsePictureSize(const wxSize& picture, double commentFactor);
     void Resume();
     void Pause();
     void StartThreads();
     void StopThreads();
-    void HoldThreads();
-    void ReleaseThreads();
+    // The seek slider's thumb: dragging pauses what plays (threads held), releasing resumes it.
+    void DragSeekThumb(int seconds);
+    void ReleaseSeekThumb();
+    // A key for a playing movie that asked for it: true when the movie took it.
+    bool GiveKeyToMovie(int keyCode, int character, bool shift);
+    void ToggleStayOnTop();
+    void ToggleShadow();
     void SetStayOnTop(bool on);
     void ShowPlayButton(bool playing);
-    // The reason in the message box and the status line.
-    void ShowOpenFailure(const MediaOpenFailure& failure);
     // While the comment file is read: the share read in the status line, repainting as it goes.
     void ShowCommentLoadProgress(std::uint64_t read, std::uint64_t total);
     bool IsFarLargerThanEveryScreen(const wxSize& video) const;
@@ -196,6 +211,17 @@ class MainFrame : public wxFrame, private PanelOwner {
 
     // Fields in the order the rest of the program relies on: members go in reverse, so the
     // engine and the skins are gone before the child windows (and the media backends) are.
+    // The playback comes first: the views of it below are bound to it.
+    Playback m_playback;
+    MediaCtrl* const& m_media;
+    MediaCtrl* const& m_flvMedia;
+    MediaCtrl* const& m_swfMedia;
+    const std::unique_ptr<MovieThread>& m_movieThread;
+    const std::unique_ptr<StatusThread>& m_statusThread;
+    const std::uint64_t& m_syncTick;
+    const std::int64_t& m_syncPosition;
+    // Written by the panel's paint, read by the repaint thread.
+    std::atomic<int>& m_paintInterval;
     std::unique_ptr<MessagePresenter> m_ownMessages;
     std::unique_ptr<TickSource> m_ownClock;
     MessagePresenter& m_messages;
@@ -215,12 +241,7 @@ class MainFrame : public wxFrame, private PanelOwner {
     SkinImages m_skins;
     Settings m_settings;
     double m_sizeFactor = 1.0;
-    // Written by the panel's paint, read by the repaint thread.
-    std::atomic<int> m_paintInterval{40};
     Panel* m_panel = nullptr;
-    MediaCtrl* m_media = nullptr;
-    MediaCtrl* m_flvMedia = nullptr;
-    MediaCtrl* m_swfMedia = nullptr;
     wxBitmapButton* m_playButton = nullptr;
     wxBitmapButton* m_stopButton = nullptr;
     wxBitmapButton* m_shadowButton = nullptr;
@@ -243,19 +264,12 @@ class MainFrame : public wxFrame, private PanelOwner {
     // GTK cannot clear a radio group; this never-shown member is selected instead when the
     // size factor matches no button.
     wxRadioButton* m_sizeNoneRadio = nullptr;
-    MovieThread* m_movieThread = nullptr;
-    StatusThread* m_statusThread = nullptr;
     CommentEngine m_engine;
-    std::uint64_t m_syncTick = 0;
-    std::int64_t m_syncPosition = 0;
     wxString m_path;
     wxBoxSizer* m_mainSizer = nullptr;
     // Buttons, status line and sliders below the picture; its height is the control bar's.
     wxBoxSizer* m_controlBar = nullptr;
 
-    // Counts stops: the status thread's end-of-video click carries the count of its playback, so
-    // a click queued before a stop cannot stop the video opened after it.
-    long m_playSession = 1;
     // The factor to go back to when full screen is left from the keyboard.
     double m_factorBeforeFullScreen = 1.0;
     // The volume that unmuting brings back.

@@ -22,13 +22,6 @@ constexpr int kCommentLimits[] = {0, 100, 200};
 
 }  // namespace
 
-void MainFrame::OpenFile(const wxString& path) {
-    m_path = path;
-    wxCommandEvent none;
-    OnStop(none);
-    OnPlay(none);
-}
-
 void MainFrame::ShowOpenDialog() {
     wxString chosen;
     if (m_chooseVideo) {
@@ -63,7 +56,6 @@ void MainFrame::OnPictureMenu(wxContextMenuEvent& event) {
 }
 
 void MainFrame::OnMenuCommand(wxCommandEvent& event) {
-    wxCommandEvent none;
     const int id = event.GetId();
     if (id >= ID_MENU_RECENT_FIRST && id <= ID_MENU_RECENT_LAST) {
         const std::size_t index = static_cast<std::size_t>(id - ID_MENU_RECENT_FIRST);
@@ -91,10 +83,10 @@ void MainFrame::OnMenuCommand(wxCommandEvent& event) {
             ChooseCommentLimit(kCommentLimits[id - ID_MENU_LIMIT_0]);
             break;
         case ID_MENU_SHADOW:
-            OnShadow(none);
+            ToggleShadow();
             break;
         case ID_MENU_STAY_ON_TOP:
-            OnLock(none);
+            ToggleStayOnTop();
             break;
         case ID_MENU_KEYS:
             ShowKeysWindow(this);
