@@ -25,7 +25,7 @@ constexpr int kMaxPictureSide = 8192;
 
 // The picture for a video of size video at factor (> 0), each side truncated toward zero.
 // factor is lowered, and returned lowered, when a side would exceed kMaxPictureSide.
-wxSize PictureSize(const wxSize& video, double& factor) {
+wxSize ExactPicture(const wxSize& video, double& factor) {
     const int longest = std::max(video.x, video.y);
     if (longest > 0 && longest * factor > kMaxPictureSide)
         factor = double(kMaxPictureSide) / longest;
@@ -122,7 +122,7 @@ void MainFrame::LoadComments(PictureSize pixels, double commentScale) {
 }
 
 wxSize MainFrame::PictureForFactor(const wxSize& video, double& factor) const {
-    const wxSize exact = PictureSize(video, factor);
+    const wxSize exact = ExactPicture(video, factor);
     // What the work area leaves for the picture once the decorations and the control bar
     // are in.
     const wxSize decorations = DecorationSize(*this);

@@ -135,6 +135,8 @@ TEST_F(PlaybackTest, TheExtensionPicksTheControlAndHidesTheOther) {
 }
 
 TEST_F(PlaybackTest, AStopForAnEarlierPlaybackStopsNothing) {
+    // A stop before this playback, so that there is an earlier one to name (0 names the current).
+    m_playback.Stop();
     RecordingWindow window;
     ASSERT_TRUE(m_playback.Open(wxString::FromUTF8(DemoMedia("demo.mp4")), "mp4", 1.0, window));
     ASSERT_TRUE(m_flv->Play());
