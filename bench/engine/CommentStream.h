@@ -10,9 +10,13 @@
 #include "comments/Comment.h"
 #include "comments/MailCommands.h"
 
+// comment's views point at text, userId and mail: keep each element where it is made.
 struct StreamedComment {
     Comment comment;
     CommentSize size;
+    std::string text;
+    std::string userId;
+    std::string mail;
 };
 
 inline std::vector<StreamedComment> MakeCommentStream(std::size_t count, std::int32_t spanMs,
@@ -49,22 +53,25 @@ inline std::vector<StreamedComment> MakeCommentStream(std::size_t count, std::in
     std::uniform_int_distribution<int> length(3, 40);
     std::uniform_int_distribution<int> percent(0, 99);
 
-    std::vector<StreamedComment> stream;
-    stream.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        Comment comment;
+    // Reserved once: the elements never move.
+    std::vector<StreamedComment> stream(count);
+    for (StreamedComment& item : stream) {
+        Comment& comment = item.comment;
         comment.startMs = start(random) / 10 * 10;
         comment.endMs = comment.startMs + kCommentDurationMs;
         if (percent(random) < 30) {
-            for (int n = length(random); n > 0; --n) comment.text += kKana[kana(random)];
+            for (int n = length(random); n > 0; --n) item.text += kKana[kana(random)];
         } else {
-            comment.text = kPhrases[phrase(random) % std::size(kPhrases)];
+            item.text = kPhrases[phrase(random) % std::size(kPhrases)];
         }
-        comment.mail = kMails[mail(random)];
-        comment.userId = "user" + std::to_string(random() % 5000);
+        item.mail = kMails[mail(random)];
+        item.userId = "user" + std::to_string(random() % 5000);
+        comment.text = item.text;
+        comment.mail = item.mail;
+        comment.userId = item.userId;
         const MailCommands commands = InterpretMail(comment.mail);
         comment.position = commands.position;
-        stream.push_back({std::move(comment), commands.size});
+        item.size = commands.size;
     }
     return stream;
 }

@@ -292,7 +292,7 @@ bool WriteAssSubtitles(const std::string& path, int& mostVisible) {
             place = "\\pos(" + std::to_string(c.x) + "," + std::to_string(c.row) + ")}";
         }
         out << "Dialogue: 0," << AssTime(c.startMs) << "," << AssTime(c.endMs) << ",C,,0,0,0,,"
-            << style << place << AssText(c.text) << "\n";
+            << style << place << AssText(std::string(c.text)) << "\n";
     }
     return bool(out);
 }

@@ -2,7 +2,7 @@
 // One viewer comment as the engine holds it: times in ms, geometry in picture pixels.
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 class CommentFont;
 struct CommentColour;
@@ -27,7 +27,8 @@ struct Comment {
     CommentPosition position = CommentPosition::Scroll;
     const CommentFont* font = nullptr;      // owned by the engine's font cache
     const CommentColour* colour = nullptr;  // one entry of the engine's colour table
-    std::string text;                       // UTF-8, entities resolved; may be empty
-    std::string userId;
-    std::string mail;
+    // Views of strings that the CommentList holding the comment keeps (see CommentList::Insert).
+    std::string_view text;  // UTF-8, entities resolved; may be empty
+    std::string_view userId;
+    std::string_view mail;
 };

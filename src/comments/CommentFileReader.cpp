@@ -42,8 +42,7 @@ std::int32_t IntegerAttribute(const XML_Char** attributes, const char* name) {
     return value ? ParseCommentFileInteger(value) : 0;
 }
 
-void AssignAttribute(std::string& out, const XML_Char** attributes, const char* name) {
-    const char* value = FindAttribute(attributes, name);
+void AssignValue(std::string& out, const char* value) {
     if (value) {
         out.assign(value);
     } else {
@@ -89,14 +88,33 @@ struct CommentXmlReaderState {
 
     bool AtChatContent() const { return inChat && depth == kRootChildDepth; }
 
+    // One pass over the attributes; a repeated attribute is a well-formedness error that expat
+    // has already reported, so the first match is the only one.
+    void ReadChatAttributes(const XML_Char** attributes) {
+        const char* userId = nullptr;
+        const char* mail = nullptr;
+        const char* vpos = nullptr;
+        for (const XML_Char** at = attributes; *at; at += 2) {
+            const char* attribute = at[0];
+            if (std::strcmp(attribute, "vpos") == 0) {
+                vpos = at[1];
+            } else if (std::strcmp(attribute, "mail") == 0) {
+                mail = at[1];
+            } else if (std::strcmp(attribute, "user_id") == 0) {
+                userId = at[1];
+            }
+        }
+        AssignValue(chat.userId, userId);
+        AssignValue(chat.mail, mail);
+        chat.vpos = vpos ? ParseCommentFileInteger(vpos) : 0;
+    }
+
     void StartElement(const XML_Char* name, const XML_Char** attributes) {
         if (AtChatContent()) EndTextNode(false);
         ++depth;
         if (depth != kRootChildDepth) return;
         if (std::strcmp(name, "chat") == 0) {
-            AssignAttribute(chat.userId, attributes, "user_id");
-            AssignAttribute(chat.mail, attributes, "mail");
-            chat.vpos = IntegerAttribute(attributes, "vpos");
+            ReadChatAttributes(attributes);
             chat.text.clear();
             pending.clear();
             textFound = false;

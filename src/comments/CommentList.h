@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "comments/Comment.h"
+#include "comments/CommentTextArena.h"
 
 // An entry reads like a map's: first is the key, second the comment.
 struct CommentListEntry {
@@ -17,8 +18,8 @@ struct CommentListEntry {
 // Ordered by startMs taken as an unsigned 32-bit number, so a negative start sorts after every
 // non-negative one; equal keys keep insertion (file) order. Comments are stored in blocks that
 // never move, so references to them stay valid until Clear(); iteration goes through an index
-// kept in key order. Inserting in key order (as a load does) only appends, and Reserve() makes
-// the next block large enough for a whole file.
+// kept in key order. Inserting in key order only appends. The list keeps the comments' strings
+// in one arena, so a comment's views stay valid as long as the comment.
 class CommentList {
     template <typename EntryT>
     class BasicIterator {
@@ -93,10 +94,13 @@ class CommentList {
 
     static std::uint32_t KeyOf(std::int32_t startMs) { return static_cast<std::uint32_t>(startMs); }
 
-    // Puts the comment after every comment with the same key; returns the stored comment.
+    // Copies the comment's strings into the list's arena and puts the comment after every
+    // comment with the same key; returns the stored comment.
     Comment& Insert(Comment comment);
-    // Room for count more comments in one block, so that they are stored side by side.
-    void Reserve(std::size_t count);
+    // A whole load at once: takes entries as one block and the arena their strings are kept in.
+    // Entries must come in key order (file order within a key); they go after the comments
+    // already held with the same key.
+    void Adopt(std::vector<Entry>&& entries, CommentTextArena&& texts);
 
     // Deletes every comment and frees their memory; all iterators except end() become invalid.
     void Clear();
@@ -114,4 +118,5 @@ class CommentList {
     // Blocks are never grown past their reserved capacity, so their entries never move.
     std::vector<std::vector<Entry>> m_blocks;
     std::vector<Entry*> m_order;
+    CommentTextArena m_texts;
 };

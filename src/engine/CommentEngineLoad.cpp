@@ -7,12 +7,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "comments/CommentFileLocator.h"
 #include "comments/CommentFileNgFilter.h"
 #include "comments/CommentFileReader.h"
+#include "comments/CommentTextArena.h"
 #include "comments/MailCommands.h"
 #include "engine/CommentEngine.h"
 #include "platform/MessagePresenter.h"
@@ -31,14 +35,17 @@ std::int32_t StartMsOf(std::int32_t vpos) {
         std::clamp<std::int64_t>(startMs, INT32_MIN, INT32_MAX - kCommentDurationMs));
 }
 
-// Keeps each accepted chat, interpreted, while the file is read; nothing reaches the engine
-// until the whole file has proved well-formed.
+// Keeps each accepted chat as a comment record while the file is read: its strings in one
+// arena (a mail or user id seen before is kept once), the record in one vector. Nothing reaches
+// the engine until the whole file has proved well-formed.
 class CommentFileLoader final : public CommentFileHandler {
   public:
     // expectedChats only sizes the first allocation.
-    CommentFileLoader(const CommentFileNgFilter& ng, VideoInfo& counters, std::size_t expectedChats)
-        : m_ng(ng), m_counters(counters) {
-        m_accepted.reserve(expectedChats);
+    CommentFileLoader(const CommentFileNgFilter& ng, const CommentStore& store, VideoInfo& counters,
+                      std::size_t expectedChats)
+        : m_ng(ng), m_store(store), m_counters(counters) {
+        m_entries.reserve(expectedChats);
+        m_sizes.reserve(expectedChats);
     }
 
     void OnThread(std::int32_t lastRes) override { m_counters.commentCount = lastRes; }
@@ -51,60 +58,105 @@ class CommentFileLoader final : public CommentFileHandler {
     void OnChat(CommentFileChat& chat) override {
         ++m_chatsSeen;  // dropped ones count too
         if (m_ng.Drops(chat.userId, chat.text)) return;
-        const MailCommands commands = InterpretMail(chat.mail);
-        m_accepted.push_back(Accepted{StartMsOf(chat.vpos), commands, std::move(chat.text),
-                                      std::move(chat.userId), std::move(chat.mail)});
+        const auto mail = m_mails.find(chat.mail);
+        const Mail& kept = mail != m_mails.end() ? mail->second : KeepMail(chat.mail);
+        CommentListEntry& entry = m_entries.emplace_back();
+        Comment& comment = entry.second;
+        comment.startMs = StartMsOf(chat.vpos);
+        comment.endMs = comment.startMs + kCommentDurationMs;
+        comment.position = kept.commands.position;
+        comment.colour = &m_store.Colour(kept.commands.colour);
+        comment.text = m_texts.Keep(chat.text);
+        comment.userId = KeepUserId(chat.userId);
+        comment.mail = kept.text;
+        entry.first = CommentList::KeyOf(comment.startMs);
+        m_sizes.push_back(kept.commands.size);
     }
 
-    // Lays every accepted comment out into the engine. They go in by start time (file order
-    // within one start), which leaves the list as file order would, but each insertion then
-    // lands beside the previous one instead of at a random place in a large tree.
-    void AddTo(CommentEngine& engine, TextMeasurer& measurer) {
-        // Start key in the high half, file position in the low half: one sort gives both orders.
-        std::vector<std::uint64_t> order;
-        order.reserve(m_accepted.size());
-        for (std::size_t i = 0; i < m_accepted.size(); ++i) {
-            order.push_back(std::uint64_t{CommentList::KeyOf(m_accepted[i].startMs)} << 32 | i);
+    // Lays every accepted comment out and hands them, in start order (file order within one
+    // start), to the store.
+    void MoveTo(CommentStore& store, int pictureWidth, TextMeasurer& measurer) {
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            store.Layout(m_entries[i].second, m_sizes[i], pictureWidth, measurer);
         }
-        std::sort(order.begin(), order.end());
-        // Records are visited out of memory order: ask for the next ones ahead of time.
-        constexpr std::size_t kPrefetchAhead = 8;
-        for (std::size_t k = 0; k < order.size(); ++k) {
-            if (k + kPrefetchAhead < order.size()) {
-                __builtin_prefetch(&m_accepted[order[k + kPrefetchAhead] & 0xFFFFFFFFu]);
-            }
-            Accepted& accepted = m_accepted[order[k] & 0xFFFFFFFFu];
-            Comment comment;
-            comment.startMs = accepted.startMs;
-            comment.endMs = accepted.startMs + kCommentDurationMs;
-            comment.position = accepted.commands.position;
-            comment.colour = &engine.Colour(accepted.commands.colour);
-            comment.text = std::move(accepted.text);
-            comment.userId = std::move(accepted.userId);
-            comment.mail = std::move(accepted.mail);
-            engine.AddComment(std::move(comment), accepted.commands.size, measurer);
-        }
+        std::vector<CommentSize>().swap(m_sizes);
+        SortByStart();
+        m_mails.clear();
+        m_userIds.clear();
+        store.Comments().Adopt(std::move(m_entries), std::move(m_texts));
         Discard();
     }
 
-    // Frees what was kept (what a bad file gave, or what AddTo has moved out).
-    void Discard() { std::vector<Accepted>().swap(m_accepted); }
+    // Frees what was kept (what a bad file gave, or what MoveTo left).
+    void Discard() {
+        std::vector<CommentListEntry>().swap(m_entries);
+        std::vector<CommentSize>().swap(m_sizes);
+        m_texts.Clear();
+    }
 
     std::int64_t ChatsSeen() const { return m_chatsSeen; }
-    std::size_t AcceptedCount() const { return m_accepted.size(); }
 
   private:
-    struct Accepted {
-        std::int32_t startMs;
+    struct Mail {
+        std::string_view text;
         MailCommands commands;
-        std::string text;
-        std::string userId;
-        std::string mail;
     };
 
+    // A file has a handful of different mails: each is kept and interpreted once.
+    const Mail& KeepMail(std::string_view mail) {
+        const std::string_view kept = m_texts.Keep(mail);
+        return m_mails.emplace(kept, Mail{kept, InterpretMail(kept)}).first->second;
+    }
+
+    std::string_view KeepUserId(std::string_view userId) {
+        const auto found = m_userIds.find(userId);
+        if (found != m_userIds.end()) return *found;
+        const std::string_view kept = m_texts.Keep(userId);
+        m_userIds.insert(kept);
+        return kept;
+    }
+
+    // Sorts the records by start, file order within one start, in place: the order is sorted
+    // as (start key, file position) pairs, then each record is moved once along its cycle.
+    void SortByStart() {
+        std::vector<std::uint64_t> order;
+        order.reserve(m_entries.size());
+        bool sorted = true;
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (i > 0 && m_entries[i].first < m_entries[i - 1].first) sorted = false;
+            order.push_back(std::uint64_t{m_entries[i].first} << 32 | i);
+        }
+        if (sorted) return;
+        std::sort(order.begin(), order.end());
+        constexpr std::uint64_t kIndexMask = 0xFFFFFFFFu;
+        for (std::uint64_t& k : order) k &= kIndexMask;
+        constexpr std::uint64_t kDone = std::uint64_t{1} << 63;
+        // order[k] names the record that belongs at k; kDone marks the places filled.
+        for (std::size_t start = 0; start < order.size(); ++start) {
+            if ((order[start] & kDone) != 0) continue;
+            CommentListEntry moving = m_entries[start];
+            std::size_t at = start;
+            for (;;) {
+                const std::size_t from = order[at] & ~kDone;
+                order[at] |= kDone;
+                if (from == start) {
+                    m_entries[at] = moving;
+                    break;
+                }
+                m_entries[at] = m_entries[from];
+                at = from;
+            }
+        }
+    }
+
     const CommentFileNgFilter& m_ng;
+    const CommentStore& m_store;
     VideoInfo& m_counters;
-    std::vector<Accepted> m_accepted;
+    std::vector<CommentListEntry> m_entries;
+    std::vector<CommentSize> m_sizes;  // of each entry, until laid out
+    CommentTextArena m_texts;
+    std::unordered_map<std::string_view, Mail> m_mails;
+    std::unordered_set<std::string_view> m_userIds;
     std::int64_t m_chatsSeen = 0;
 };
 
@@ -127,7 +179,7 @@ bool CommentEngine::LoadComments(int width, int height, const std::string& video
 
     VideoInfo& counters = m_store.Counters();
     const CommentFileNgFilter ngFilter(m_store.NgLists());
-    CommentFileLoader loader(ngFilter, counters, ExpectedChats(file));
+    CommentFileLoader loader(ngFilter, m_store, counters, ExpectedChats(file));
     const CommentFileResult result = ReadCommentFile(file, loader, {}, progress);
     if (result != CommentFileResult::Read) {
         loader.Discard();
@@ -140,8 +192,7 @@ bool CommentEngine::LoadComments(int width, int height, const std::string& video
     TextMeasurer measurer;
     measurer.Open();
     AllocateRows();
-    m_store.Reserve(loader.AcceptedCount());
-    loader.AddTo(*this, measurer);
+    loader.MoveTo(m_store, m_rows.PictureWidth(), measurer);
     measurer.Close();
     const std::int64_t chatsSeen = std::min<std::int64_t>(loader.ChatsSeen(), INT32_MAX);
     counters.commentCount =

@@ -33,8 +33,8 @@ const CommentFont& CommentStore::GetFont(int pointSize) {
     return *font;
 }
 
-Comment& CommentStore::Add(Comment comment, CommentSize size, int pictureWidth,
-                           TextMeasurer& measurer) {
+void CommentStore::Layout(Comment& comment, CommentSize size, int pictureWidth,
+                          TextMeasurer& measurer) {
     const int scaledSize = ScaledSize(size);
     comment.font = &GetFont(scaledSize);
     const TextExtent extent = measurer.Measure(*comment.font, comment.text);
@@ -53,7 +53,12 @@ Comment& CommentStore::Add(Comment comment, CommentSize size, int pictureWidth,
         comment.font = &GetFont(TruncToInt(ratio * scaledSize));
         comment.width = pictureWidth;
     }
-    return m_comments.Insert(std::move(comment));
+}
+
+Comment& CommentStore::Add(Comment comment, CommentSize size, int pictureWidth,
+                           TextMeasurer& measurer) {
+    Layout(comment, size, pictureWidth, measurer);
+    return m_comments.Insert(comment);
 }
 
 void CommentStore::Clear() {

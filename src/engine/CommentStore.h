@@ -39,11 +39,11 @@ class CommentStore {
     }
 
     // Picks the font for size, measures the text once, sets x := pictureWidth, row -1 and
-    // speed, shrinks the font of a text wider than the picture (height and speed keep the
-    // full-size values), then stores the comment after those with the same start.
+    // speed, and shrinks the font of a text wider than the picture (height and speed keep the
+    // full-size values).
+    void Layout(Comment& comment, CommentSize size, int pictureWidth, TextMeasurer& measurer);
+    // Layout, then stores the comment after those with the same start.
     Comment& Add(Comment comment, CommentSize size, int pictureWidth, TextMeasurer& measurer);
-    // Room for count more comments side by side.
-    void Reserve(std::size_t count) { m_comments.Reserve(count); }
     // Deletes every comment; the cursor points at the end of the empty list.
     void Clear();
 

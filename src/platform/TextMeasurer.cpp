@@ -151,16 +151,17 @@ bool TextMeasurer::Open() {
     return true;
 }
 
-TextExtent TextMeasurer::Measure(const CommentFont& font, const std::string& text) {
+TextExtent TextMeasurer::Measure(const CommentFont& font, std::string_view text) {
     if (!Open()) return {};
     if (m_cacheMode == Cache::Off) return LayoutExtent(font, text);
 
     FontState& state = StateFor(font);
     if (const std::optional<TextExtent> fast = MeasureByAdvances(state, font, text)) return *fast;
-    auto found = state.texts.find(text);
+    std::string key(text);
+    auto found = state.texts.find(key);
     if (found != state.texts.end()) return found->second;
     const TextExtent extent = LayoutExtent(font, text);
-    state.texts.emplace(text, extent);
+    state.texts.emplace(std::move(key), extent);
     return extent;
 }
 

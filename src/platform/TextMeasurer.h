@@ -52,7 +52,7 @@ class TextMeasurer {
     virtual bool Open();
     // Width and height of text drawn in font as one line. Opens the measurer if needed;
     // {0, 0} when it cannot be opened.
-    virtual TextExtent Measure(const CommentFont& font, const std::string& text);
+    virtual TextExtent Measure(const CommentFont& font, std::string_view text);
     // Frees the surface, layout and remembered results. Safe to call more than once.
     virtual void Close();
 

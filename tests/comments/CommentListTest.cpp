@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -17,7 +18,7 @@ Comment Make(std::int32_t startMs, const std::string& text) {
 
 std::vector<std::string> TextsInOrder(const CommentList& list) {
     std::vector<std::string> texts;
-    for (const auto& entry : list) texts.push_back(entry.second.text);
+    for (const auto& entry : list) texts.emplace_back(entry.second.text);
     return texts;
 }
 
@@ -70,6 +71,54 @@ TEST(CommentList, StoredCommentsKeepTheirAddressWhileOthersAreInsertedAndClearEm
     list.Clear();
     EXPECT_TRUE(list.Empty());
     EXPECT_EQ(list.begin(), list.end());
+}
+
+TEST(CommentList, KeepsItsOwnCopiesOfTheStringsOfEveryComment) {
+    CommentList list;
+    // Short and long texts, enough of them to fill several arena blocks.
+    std::vector<std::string> expected;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = "text " + std::to_string(i);
+        if (i % 5000 == 0) text.append(std::size_t{300} << 10, 'x');
+        std::string user = "user" + std::to_string(i % 7);
+        Comment comment;
+        comment.startMs = i;
+        comment.text = text;
+        comment.userId = user;
+        comment.mail = "184 big";
+        list.Insert(comment);
+        expected.push_back(text);
+        // The caller's strings are gone before the list is read.
+        text.assign(text.size(), '?');
+        user.assign(user.size(), '?');
+    }
+    std::size_t i = 0;
+    for (const auto& entry : list) {
+        ASSERT_EQ(entry.second.text, expected[i]) << i;
+        EXPECT_EQ(entry.second.userId, "user" + std::to_string(i % 7));
+        EXPECT_EQ(entry.second.mail, "184 big");
+        ++i;
+    }
+    EXPECT_EQ(i, expected.size());
+}
+
+TEST(CommentList, AdoptedEntriesGoAfterTheCommentsHeldWithTheSameStart) {
+    CommentList list;
+    list.Insert(Make(100, "held 100"));
+    list.Insert(Make(300, "held 300"));
+    CommentTextArena texts;
+    std::vector<CommentListEntry> entries;
+    for (const auto& [start, text] : std::vector<std::pair<int, std::string>>{
+             {50, "new 50"}, {100, "new 100"}, {300, "new 300 a"}, {300, "new 300 b"}}) {
+        Comment comment = Make(start, "");
+        comment.text = texts.Keep(text);
+        entries.push_back({CommentList::KeyOf(start), comment});
+    }
+    list.Adopt(std::move(entries), std::move(texts));
+    const std::vector<std::string> expected = {"new 50",   "held 100",  "new 100",
+                                               "held 300", "new 300 a", "new 300 b"};
+    EXPECT_EQ(TextsInOrder(list), expected);
+    EXPECT_EQ(list.Size(), 6u);
 }
 
 }  // namespace

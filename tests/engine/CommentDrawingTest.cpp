@@ -40,12 +40,13 @@ class DrawingPassTest : public testing::Test {
     // The texts the pass visits at t, in order.
     std::vector<std::string> Visit(std::int64_t t) {
         std::vector<std::string> visited;
-        engine.PlaceVisibleComments(t, [&](Comment& c) { visited.push_back(c.text); });
+        engine.PlaceVisibleComments(t, [&](Comment& c) { visited.emplace_back(c.text); });
         return visited;
     }
 
     std::string CursorText() const {
-        return engine.Cursor() == engine.Comments().end() ? "(end)" : engine.Cursor()->second.text;
+        return engine.Cursor() == engine.Comments().end() ? "(end)"
+                                                          : std::string(engine.Cursor()->second.text);
     }
 
     CommentEngine engine;

@@ -161,7 +161,7 @@ TEST(CommentEngine, AddCommentKeepsFileOrderForEqualStartsAndRewindFindsTheFirst
     engine.Rewind();
     std::vector<std::string> order;
     for (auto it = engine.Cursor(); it != engine.Comments().end(); ++it) {
-        order.push_back(it->second.text);
+        order.emplace_back(it->second.text);
     }
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b1", "b2", "neg"}));
 

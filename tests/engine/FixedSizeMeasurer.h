@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/TextMeasurer.h"
@@ -15,7 +16,7 @@ class FixedSizeMeasurer : public TextMeasurer {
 
     bool Open() override { return true; }
     void Close() override {}
-    TextExtent Measure(const CommentFont& font, const std::string& text) override {
+    TextExtent Measure(const CommentFont& font, std::string_view text) override {
         measuredPointSizes.push_back(font.PointSize());
         auto found = m_sizes.find(text);
         return found != m_sizes.end() ? found->second : m_fallback;
@@ -25,5 +26,5 @@ class FixedSizeMeasurer : public TextMeasurer {
 
   private:
     TextExtent m_fallback;
-    std::map<std::string, TextExtent> m_sizes;
+    std::map<std::string, TextExtent, std::less<>> m_sizes;
 };

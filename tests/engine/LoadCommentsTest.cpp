@@ -40,7 +40,7 @@ std::string NgFileBytes(const std::u16string& lines) {
 
 std::vector<std::string> Texts(const CommentEngine& engine) {
     std::vector<std::string> texts;
-    for (const auto& entry : engine.Comments()) texts.push_back(entry.second.text);
+    for (const auto& entry : engine.Comments()) texts.emplace_back(entry.second.text);
     return texts;
 }
 

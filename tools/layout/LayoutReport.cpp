@@ -61,5 +61,5 @@ std::string CommentLine(const Comment& comment) {
     return std::to_string(comment.row) + '\t' + std::to_string(comment.x) + '\t' +
            std::to_string(comment.width) + '\t' + std::to_string(comment.height) + '\t' +
            colourText + '\t' + PositionName(comment.position) + '\t' + std::to_string(points) +
-           '\t' + EscapedText(comment.text);
+           '\t' + EscapedText(std::string(comment.text));
 }

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Whole-process comment loading against its yardstick, in one run: telvo-render (read, NG,
+# measure, lay out, one drawing pass, PNG) on generated files of 100k and 500k chats (500k is
+# the most the player reads) against bench_bare_expat, expat alone with empty handlers on the
+# same file, paired A B A B by farm-bench. Prints the medians and the ratios.
+# Run: bash bench/comments/load-vs-expat.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+build=$(realpath "${1:-build}")
+runs=${2:-7}
+for tool in "$build/telvo-render" "$build/telvo-gen-comments" "$build/bench/bench_bare_expat"; do
+  [ -x "$tool" ] || { echo "missing $tool (build it first)" >&2; exit 2; }
+done
+command -v farm-bench >/dev/null || { echo "farm-bench is needed" >&2; exit 2; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+for chats in 100000 500000; do
+  file="$work/big-$chats.xml"
+  "$build/telvo-gen-comments" big "$chats" "$file" >/dev/null
+  echo "== $chats chats, $(($(stat -c %s "$file") / 1024)) KiB"
+  farm-bench -n "$runs" --timeout 600 --vs "$build/bench/bench_bare_expat $file" -- \
+    "$build/telvo-render" "$file" 640 360 0 "$work/out.png" |
+    grep -E '^(A|B) (cpu|wall) s|^(A|B) peak|^A/B (cpu|wall)|exit'
+done
