@@ -1,22 +1,10 @@
 #include "engine/CommentRowLayout.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
+
+#include "engine/CommentIntegers.h"
 
 namespace {
-
-// Truncates toward zero like a C cast, but keeps out-of-range and NaN values defined.
-int TruncToInt(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(value);
-}
-
-int ClampToInt(std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
 
 // Marks rows first ... first + count - 1, limited to the rows that exist: a scrolling comment's
 // trail or a fallback row near the bottom would otherwise run past the array.

@@ -1,21 +1,9 @@
 #include "engine/CommentStore.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 #include <utility>
 
-namespace {
-
-// Truncates toward zero like a C cast, but keeps out-of-range and NaN values defined.
-int TruncToInt(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(value);
-}
-
-}  // namespace
+#include "engine/CommentIntegers.h"
 
 CommentStore::CommentStore() : m_colours(kCommentColourTable) {}
 
