@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process comment loading against its yardstick, in one run: telvo-render (read, NG,
-# measure, lay out, one drawing pass, PNG) on generated files of 100k and 500k chats (500k is
-# the most the player reads) against bench_bare_expat, expat alone with empty handlers on the
-# same file, paired A B A B by farm-bench. Prints the medians and the ratios.
+# measure, lay out, PNG of the picture) on generated files of 100k and 350k chats (about 57 MB,
+# near the 64 MiB the player reads at most) against bench_bare_expat, expat alone with empty
+# handlers on the same file, paired A B A B by farm-bench. Prints the medians and the ratios.
 # Run: bash bench/comments/load-vs-expat.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 build=$(realpath "${1:-build}")
@@ -14,7 +14,7 @@ command -v farm-bench >/dev/null || { echo "farm-bench is needed" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for chats in 100000 500000; do
+for chats in 100000 350000; do
   file="$work/big-$chats.xml"
   "$build/telvo-gen-comments" big "$chats" "$file" >/dev/null
   echo "== $chats chats, $(($(stat -c %s "$file") / 1024)) KiB"
