@@ -164,7 +164,8 @@ TEST_F(FrameComposerTest, CommentsDueAtTheGivenTimeAreDrawnOverThePicture) {
         comment.startMs = 4000 + i * 100;
         comment.endMs = comment.startMs + kCommentDurationMs;
         comment.position = CommentPosition::Scroll;
-        comment.text = "comment " + std::to_string(i);
+        const std::string text = "comment " + std::to_string(i);
+        comment.text = text;  // a view: the engine copies it in AddComment
         comment.colour = &m_engine.Colour(CommentColourId::White);
         m_engine.AddComment(comment, CommentSize::Medium, measurer);
     }
