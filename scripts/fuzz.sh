@@ -6,10 +6,11 @@
 # FUZZ_JOBS targets run side by side (default 2). New inputs collect in
 # $FUZZ_BUILD_DIR/corpus/<target>; FUZZ_MERGE=1 afterwards minimises them into fuzz/<target>/corpus
 # (commit that). A crash leaves its input in $FUZZ_BUILD_DIR/crashes/<target>/ and fails the run.
-# --ci: a short run that cannot go red by chance. Each target starts from its kept corpus with
-# a fixed seed and stops after a fixed number of inputs (not a time), so every run tries the
-# same inputs: a red run is a real fault, found again by running the same command. Nothing is
-# written into fuzz/. The counts take 5-70 s each on a loaded 2-core machine.
+# --ci: a replay that cannot go red by chance. Each target runs every input of its kept corpus
+# once, without mutating: libFuzzer's mutations depend on the order a directory lists its files
+# and on measured run times, so a fixed seed does not make them repeat (a fresh clone once went
+# red where the one before had passed). A red run is a real fault in a kept input, found again
+# by the same command. Nothing is written into fuzz/. Fuzzing proper is the timed run above.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ci=0
@@ -27,9 +28,6 @@ build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${FUZZ_JOBS:-2}
 
 binary_of() { case $1 in comments) echo comment_fuzz ;; *) echo "$1_fuzz" ;; esac; }
-ci_runs_of() {
-  case $1 in swf) echo 3000 ;; comments) echo 20000 ;; settings) echo 10000 ;; *) echo 100000 ;; esac
-}
 
 binaries=()
 for t in "${targets[@]}"; do binaries+=("$(binary_of "$t")"); done
@@ -41,24 +39,20 @@ if [ "$ci" = 1 ]; then
   status=0
   for t in "${targets[@]}"; do
     bin="$build_dir/fuzz/$(binary_of "$t")"
-    work=$(mktemp -d)
     crashes="$build_dir/crashes/$t"
     mkdir -p "$crashes"
-    dict=()
-    for d in fuzz/"$t"/*.dict; do [ -e "$d" ] && dict=(-dict="$d"); done
     log="$build_dir/fuzz-ci-$t.log"
     start=$SECONDS
     # -timeout: one input running a minute is a hang, not a slow machine.
-    if "$bin" "${dict[@]}" -seed=1 -runs="$(ci_runs_of "$t")" -timeout=60 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$crashes/" "$work" "fuzz/$t/corpus" >"$log" 2>&1; then
-      printf 'fuzz %-9s %7s inputs from %s seeds in %ss\n' "$t" "$(ci_runs_of "$t")" \
-        "$(ls "fuzz/$t/corpus" | wc -l)" "$((SECONDS - start))"
+    if "$bin" -timeout=60 -rss_limit_mb=2048 -artifact_prefix="$crashes/" fuzz/"$t"/corpus/* \
+      >"$log" 2>&1; then
+      printf 'fuzz %-9s %s kept inputs replayed in %ss\n' "$t" "$(ls "fuzz/$t/corpus" | wc -l)" \
+        "$((SECONDS - start))"
     else
-      echo "fuzz $t: FAILED (input kept in $crashes/)"
+      echo "fuzz $t: FAILED (see $log)"
       tail -40 "$log"
       status=1
     fi
-    rm -rf "$work"
   done
   exit "$status"
 fi

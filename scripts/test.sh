@@ -22,8 +22,8 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=print_suppressions=0 UBSAN_OPTIONS=prin
 echo "== full suite"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build --output-on-failure -j 2
 
-# The cheap fuzz targets over their kept corpora, a fixed number of inputs with a fixed seed (red
-# only for a real fault). The SWF target's clang build of the whole engine takes too long for
+# The cheap fuzz targets replay their kept corpora, every input once without mutating (red only
+# for a real fault). The SWF target's clang build of the whole engine takes too long for
 # every run: bash scripts/fuzz.sh --ci swf
 echo "== fuzz leg"
 bash scripts/fuzz.sh --ci comments ngwords settings mail handoff
