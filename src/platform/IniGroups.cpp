@@ -84,6 +84,18 @@ bool KeyName(std::string_view line, std::string* key) {
     return true;
 }
 
+// The library takes a key written "!key=value" as one it must never change: every later save of
+// that setting would be dropped with a warning. The mark goes, the key and value stay.
+std::string WithoutUnchangeableMark(std::string_view line) {
+    const std::string_view t = Trim(line);
+    if (t.empty() || t.front() != '!' || t.find('=') == std::string_view::npos) {
+        return std::string(line);
+    }
+    std::string plain(line);
+    plain.erase(static_cast<std::size_t>(t.data() - line.data()), 1);
+    return plain;
+}
+
 struct Group {
     std::string header;  // the first header line as written; empty for the root group
     std::vector<std::string> lines;
@@ -103,7 +115,8 @@ std::string MergeRepeatedIniGroups(std::string_view text) {
         std::size_t end = text.find('\n');
         const std::size_t cr = text.find('\r');
         if (cr < end && cr + 1 != end) end = cr;
-        const std::string_view line = text.substr(0, end);
+        const std::string unmarked = WithoutUnchangeableMark(text.substr(0, end));
+        const std::string_view line = unmarked;
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
 
         std::string name;

@@ -2,8 +2,9 @@
 // Puts a hand-edited ini text into the shape the GUI library's file configuration can read
 // without complaint: a group that appears more than once ("[Player]" twice, as hand edits and
 // other tools produce) becomes one group at its first place, and a key given more than once in
-// a group keeps only its last value, at the place of its first. The library stops on a repeated
-// group with an assertion and warns in a box on a repeated key. Pure text; any thread.
+// a group keeps only its last value, at the place of its first; a key marked unchangeable
+// ("!key=") loses the mark. The library stops on a repeated group with an assertion, warns in a
+// box on a repeated key and drops every save of a marked one. Pure text; any thread.
 
 #include <string>
 #include <string_view>

@@ -60,6 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"a value without a key is dropped", "[P]\n=x 1\n = 2\r\na=1\n", "[P]\na=1\n"},
         MergeCase{"a CR alone ends a line", "[P]\ra=1\r=2\r\nb=3\r", "[P]\na=1\nb=3\n"},
         MergeCase{"a missing final newline is added", "[P]\na=1", "[P]\na=1\n"},
-        MergeCase{"an empty text stays empty", "", ""}));
+        MergeCase{"an empty text stays empty", "", ""},
+        // The library would keep such a key unchanged for good and drop every save of it.
+        MergeCase{"a key marked unchangeable with '!' becomes an ordinary one",
+                  "[P]\n!a=1\n  !b=2\n!c\nd=!3\n", "[P]\na=1\n  b=2\n!c\nd=!3\n"},
+        MergeCase{"a marked key and its repeat are one key", "[P]\na=1\n!a=2\n", "[P]\na=2\n"}));
 
 }  // namespace
