@@ -45,6 +45,31 @@ const char* const kWindowBlock = "Window";
 const char* const kWindowX = "telvo-x";
 const char* const kWindowY = "telvo-y";
 const char* const kShadow = "CommentShadowSize";
+const wxString kCommentsGroup = "/Comments";
+
+// The keys of group "Comments": numbers with their range, switches stored as 0 or 1.
+struct CommentIntKey {
+    const char* key;
+    int min;
+    int max;
+    int CommentChoices::*field;
+};
+const CommentIntKey kCommentIntKeys[] = {
+    {"MaxScrollPerSecond", 0, 1000, &CommentChoices::maxScrollPerSecond},
+    {"DurationMs", 1000, 10000, &CommentChoices::durationMs},
+    {"Opacity", 0, 100, &CommentChoices::opacityPercent},
+    {"ShadowOpacity", 0, 100, &CommentChoices::shadowOpacityPercent},
+    {"SizePercent", 50, 200, &CommentChoices::sizePercent},
+};
+struct CommentBoolKey {
+    const char* key;
+    bool CommentChoices::*field;
+};
+const CommentBoolKey kCommentBoolKeys[] = {
+    {"DropAtRandom", &CommentChoices::dropAtRandom},
+    {"MergeRepeats", &CommentChoices::mergeRepeats},
+    {"SizeFollowsPicture", &CommentChoices::sizeFollowsPicture},
+};
 
 // Ten times the video's size; the buttons offer at most two.
 constexpr int kMaxSizePercent = 1000;
@@ -71,10 +96,40 @@ std::optional<int> ParseInt32(const wxString& text) {
     return static_cast<int>(value);
 }
 
-int ReadInt(const wxFileConfig& config, const char* key, int fallback) {
+int ReadInt(const wxFileConfig& config, const wxString& key, int fallback) {
     wxString text;
     if (!config.Read(key, &text)) return fallback;
     return ParseInt32(text).value_or(fallback);
+}
+
+CommentChoices ReadCommentChoices(const wxFileConfig& config) {
+    const CommentChoices defaults;
+    CommentChoices choices;
+    for (const CommentIntKey& k : kCommentIntKeys) {
+        const int value = ReadInt(config, kCommentsGroup + "/" + k.key, defaults.*k.field);
+        choices.*k.field = std::clamp(value, k.min, k.max);
+    }
+    for (const CommentBoolKey& k : kCommentBoolKeys) {
+        choices.*k.field =
+            ReadInt(config, kCommentsGroup + "/" + k.key, defaults.*k.field ? 1 : 0) > 0;
+    }
+    return choices;
+}
+
+// Only what differs from the default, or was in the file already, so that a file this run did
+// not change keeps its bytes.
+void WriteCommentChoices(wxFileConfig& config, const CommentChoices& choices) {
+    const CommentChoices defaults;
+    const auto write = [&config](const char* key, long value, bool isDefault) {
+        const wxString path = kCommentsGroup + "/" + key;
+        if (!isDefault || config.HasEntry(path)) config.Write(path, value);
+    };
+    for (const CommentIntKey& k : kCommentIntKeys) {
+        write(k.key, choices.*k.field, choices.*k.field == defaults.*k.field);
+    }
+    for (const CommentBoolKey& k : kCommentBoolKeys) {
+        write(k.key, choices.*k.field ? 1 : 0, choices.*k.field == defaults.*k.field);
+    }
 }
 
 void SayOnStderr(const std::string& path, const char* text) {
@@ -215,6 +270,8 @@ void Settings::ReadValues() {
             recentFiles.push_back(file.utf8_string());
         }
     }
+
+    comments = ReadCommentChoices(config);
 }
 
 bool Settings::Save() {
@@ -253,6 +310,7 @@ bool Settings::SavedText(std::string* bytes) {
         config.Write(kRecentGroup + wxString::Format("/File%d", int(i + 1)),
                      wxString::FromUTF8(recentFiles[i]));
     }
+    WriteCommentChoices(config, comments);
 
     wxMemoryOutputStream out;
     const bool serialised = config.Save(out, wxConvUTF8);

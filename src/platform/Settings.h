@@ -1,12 +1,15 @@
 #pragma once
 // The four things the player remembers between runs (volume, size factor, window position,
-// comment shadow), kept in group "Player" of an ini file in the program folder. Loaded once when
-// the main window is built, saved once when it closes. GUI thread only.
+// comment shadow), kept in group "Player" of an ini file in the program folder, with the recent
+// files and the comment choices in groups of their own. Loaded once when the main window is
+// built, saved once when it closes. GUI thread only.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/CommentChoices.h"
 
 class wxFileConfig;
 
@@ -55,6 +58,7 @@ class Settings {
     // Files opened lately, newest first (UTF-8 paths), kept in a group of their own ("Recent",
     // keys "File1".."File10") that readers knowing only "Player" pass over.
     std::vector<std::string> recentFiles;
+    CommentChoices comments;
 
   private:
     void OpenConfig();

@@ -203,6 +203,116 @@ TEST(Settings, ValuesChangedDuringTheRunReachTheNextRun) {
     EXPECT_EQ(next.windowY, -30);
 }
 
+struct CommentsCase {
+    const char* what;
+    std::string contents;  // telvo.ini before the run
+    CommentChoices expected;
+    std::string savedGroup;  // group "Comments" after saving the loaded values; empty: none
+};
+
+void PrintTo(const CommentsCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+CommentChoices Choices(int perSecond, bool random, bool merge, int durationMs, int opacity,
+                       int shadowOpacity, bool follow, int sizePercent) {
+    CommentChoices c;
+    c.maxScrollPerSecond = perSecond;
+    c.dropAtRandom = random;
+    c.mergeRepeats = merge;
+    c.durationMs = durationMs;
+    c.opacityPercent = opacity;
+    c.shadowOpacityPercent = shadowOpacity;
+    c.sizeFollowsPicture = follow;
+    c.sizePercent = sizePercent;
+    return c;
+}
+
+std::string GroupText(const std::string& file, const std::string& group) {
+    const std::size_t begin = file.find("[" + group + "]\n");
+    if (begin == std::string::npos) return std::string();
+    const std::size_t end = file.find("\n[", begin + 1);
+    return file.substr(begin, end == std::string::npos ? std::string::npos : end + 1 - begin);
+}
+
+class SettingsCommentsTest : public ::testing::TestWithParam<CommentsCase> {};
+
+TEST_P(SettingsCommentsTest, ReadsTheGroupAndWritesItBack) {
+    const CommentsCase& c = GetParam();
+    TempFolder folder;
+    const std::string path = folder.File("telvo.ini");
+    WriteTextFile(path, c.contents);
+    Settings settings(folder.Path());
+    settings.Load();
+    const CommentChoices& got = settings.comments;
+    EXPECT_EQ(got.maxScrollPerSecond, c.expected.maxScrollPerSecond);
+    EXPECT_EQ(got.dropAtRandom, c.expected.dropAtRandom);
+    EXPECT_EQ(got.mergeRepeats, c.expected.mergeRepeats);
+    EXPECT_EQ(got.durationMs, c.expected.durationMs);
+    EXPECT_EQ(got.opacityPercent, c.expected.opacityPercent);
+    EXPECT_EQ(got.shadowOpacityPercent, c.expected.shadowOpacityPercent);
+    EXPECT_EQ(got.sizeFollowsPicture, c.expected.sizeFollowsPicture);
+    EXPECT_EQ(got.sizePercent, c.expected.sizePercent);
+    ASSERT_TRUE(settings.Save());
+    EXPECT_EQ(GroupText(ReadTextFile(path), "Comments"), c.savedGroup);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsCommentsTest,
+    ::testing::Values(
+        CommentsCase{"no group: the original look, and none is written", "[Player]\nVolume=1000\n",
+                     CommentChoices{}, ""},
+        CommentsCase{"every key",
+                     "[Comments]\nMaxScrollPerSecond=12\nDropAtRandom=1\nMergeRepeats=1\n"
+                     "DurationMs=4500\nOpacity=60\nShadowOpacity=25\nSizeFollowsPicture=1\n"
+                     "SizePercent=150\n",
+                     Choices(12, true, true, 4500, 60, 25, true, 150),
+                     "[Comments]\nMaxScrollPerSecond=12\nDropAtRandom=1\nMergeRepeats=1\n"
+                     "DurationMs=4500\nOpacity=60\nShadowOpacity=25\nSizeFollowsPicture=1\n"
+                     "SizePercent=150\n"},
+        CommentsCase{"out of range values are clamped and saved clamped",
+                     "[Comments]\nMaxScrollPerSecond=-3\nDurationMs=99999\nOpacity=250\n"
+                     "ShadowOpacity=-1\nSizePercent=10\n",
+                     Choices(0, false, false, 10000, 100, 0, false, 50),
+                     "[Comments]\nMaxScrollPerSecond=0\nDurationMs=10000\nOpacity=100\n"
+                     "ShadowOpacity=0\nSizePercent=50\n"},
+        CommentsCase{"values that are not numbers read as the defaults, kept as keys",
+                     "[Comments]\nOpacity=half\nMergeRepeats=yes\n", CommentChoices{},
+                     "[Comments]\nOpacity=100\nMergeRepeats=0\n"},
+        CommentsCase{"other keys of the group are kept",
+                     "[Comments]\nFutureKey=abc\nSizePercent=75\n[Player]\nVolume=1000\n",
+                     Choices(0, false, false, 3000, 100, 100, false, 75),
+                     "[Comments]\nFutureKey=abc\nSizePercent=75\n"}));
+
+TEST(Settings, CommentChoicesChangedDuringTheRunReachTheNextRun) {
+    TempFolder folder;
+    {
+        Settings first(folder.Path());
+        first.Load();
+        first.comments = Choices(5, true, true, 2000, 40, 0, true, 200);
+        ASSERT_TRUE(first.Save());
+    }
+    Settings next(folder.Path());
+    next.Load();
+    EXPECT_EQ(next.comments.maxScrollPerSecond, 5);
+    EXPECT_TRUE(next.comments.dropAtRandom);
+    EXPECT_TRUE(next.comments.mergeRepeats);
+    EXPECT_EQ(next.comments.durationMs, 2000);
+    EXPECT_EQ(next.comments.opacityPercent, 40);
+    EXPECT_EQ(next.comments.shadowOpacityPercent, 0);
+    EXPECT_TRUE(next.comments.sizeFollowsPicture);
+    EXPECT_EQ(next.comments.sizePercent, 200);
+    // Back to the original look: the keys stay, now saying so.
+    next.comments = CommentChoices{};
+    ASSERT_TRUE(next.Save());
+    Settings last(folder.Path());
+    last.Load();
+    EXPECT_EQ(last.comments.maxScrollPerSecond, 0);
+    EXPECT_EQ(last.comments.sizePercent, 100);
+    EXPECT_FALSE(last.comments.sizeFollowsPicture);
+    EXPECT_NE(ReadTextFile(folder.File("telvo.ini")).find("SizePercent=100\n"), std::string::npos);
+}
+
 TEST(Settings, KelderwickIniIsReadAndWrittenInsteadOfTelvoIni) {
     TempFolder folder;
     const std::string telvoIni = "[Player]\nVolume=10000\n";
