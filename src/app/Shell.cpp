@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/DisplayLoss.h"
 #include "app/ShellWindow.h"
 #include "platform/Fonts.h"
 #include "platform/InstanceFolder.h"
@@ -73,6 +74,7 @@ bool Shell::OnInit() {
     gst_init(nullptr, nullptr);
     SetSignalHandler(SIGTERM, CloseOnSignal);
     SetSignalHandler(SIGINT, CloseOnSignal);
+    SayWhenTheDisplayGoesAway();
     SetUpInterfaceLanguage();
 
     auto* frame = new MainFrame("telvo");

@@ -274,8 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The X server ends under the playing player (a session logged out, a remote display lost):
-// the player exits at once without a crash, the settings file is left as it was, and the next
-// start on another display comes up normally.
+// the player exits at once with a failure status and one line on stderr naming the display,
+// without a crash; the settings file is left as it was, and the next start on another display
+// comes up normally.
 TEST_F(PlayerFaultTest, XServerGoingAwayEndsThePlayerPromptly) {
     auto server = std::make_unique<PrivateXServer>();
     const std::string display = server->Start();
@@ -303,7 +304,12 @@ TEST_F(PlayerFaultTest, XServerGoingAwayEndsThePlayerPromptly) {
 
     int status = -1;
     ASSERT_TRUE(player->WaitForExit(kExitLimit, &status)) << "the player hangs without its display";
-    EXPECT_LT(status, 128) << "ended by a signal\n" << player->ErrorOutput();
+    EXPECT_EQ(status, 1) << "not the failure status (128 and above: a signal)\n"
+                         << player->ErrorOutput();
+    EXPECT_EQ(CountOf(player->ErrorOutput(),
+                      "telvo: lost the connection to the display " + display + " "),
+              1u)
+        << player->ErrorOutput();
     EXPECT_EQ(ReadWhole(m_sandbox->SettingsFile()), settings);
     EXPECT_FALSE(fs::exists(m_sandbox->SettingsFile() + ".new"));
 
