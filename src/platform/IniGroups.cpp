@@ -1,5 +1,6 @@
 #include "platform/IniGroups.h"
 
+#include <cwctype>
 #include <map>
 #include <vector>
 
@@ -14,13 +15,65 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// The library compares group and key names without regard to case; ASCII letters are folded
-// here (in the player's UTF-8 locale it folds other letters too: such a repeat still only
-// reaches stderr).
+// One character of UTF-8 at text[at], moving at past it; a byte that starts no valid sequence is
+// taken alone as U+FFFD's stand-in (-1), so that it is kept as it is.
+long NextCodePoint(std::string_view text, std::size_t& at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const int length = lead < 0x80         ? 1
+                       : (lead >> 5) == 6  ? 2
+                       : (lead >> 4) == 14 ? 3
+                       : (lead >> 3) == 30 ? 4
+                                           : 0;
+    if (length == 0 || at + length > text.size()) {
+        ++at;
+        return -1;
+    }
+    long code = length == 1 ? lead : lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        if ((byte(at + i) >> 6) != 2) {
+            ++at;
+            return -1;
+        }
+        code = code << 6 | (byte(at + i) & 0x3F);
+    }
+    at += length;
+    return code;
+}
+
+void AppendUtf8(long code, std::string& out) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | code >> 6);
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | code >> 12);
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | code >> 18);
+        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The library compares group and key names as wide strings without regard to case, each
+// character lowered by towlower in the current locale: in the player's UTF-8 locale "[Ä]" and
+// "[ä]" (and the Kelvin sign and "K") are one group, in the C locale only ASCII letters fold.
+// The same rule here, so that every repeat the library would see is merged.
 std::string Folded(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    std::string folded;
+    folded.reserve(name.size());
+    for (std::size_t at = 0; at < name.size();) {
+        const std::size_t start = at;
+        const long code = NextCodePoint(name, at);
+        if (code < 0) {
+            folded += name[start];
+        } else {
+            AppendUtf8(static_cast<long>(std::towlower(static_cast<std::wint_t>(code))), folded);
+        }
     }
     return folded;
 }

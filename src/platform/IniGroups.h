@@ -4,7 +4,9 @@
 // other tools produce) becomes one group at its first place, and a key given more than once in
 // a group keeps only its last value, at the place of its first; a key marked unchangeable
 // ("!key=") loses the mark. The library stops on a repeated group with an assertion, warns in a
-// box on a repeated key and drops every save of a marked one. Pure text; any thread.
+// box on a repeated key and drops every save of a marked one. Names are compared as the library
+// compares them: without regard to case, in the current locale (LC_CTYPE). Pure text; any thread
+// (reads the locale).
 
 #include <string>
 #include <string_view>

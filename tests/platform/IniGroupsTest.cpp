@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
 namespace {
@@ -65,5 +66,63 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"a key marked unchangeable with '!' becomes an ordinary one",
                   "[P]\n!a=1\n  !b=2\n!c\nd=!3\n", "[P]\na=1\n  b=2\n!c\nd=!3\n"},
         MergeCase{"a marked key and its repeat are one key", "[P]\na=1\n!a=2\n", "[P]\na=2\n"}));
+
+// Non-ASCII names fold as the GUI library folds them: character by character with towlower in
+// the current locale. In a UTF-8 locale (the player's) "[Ä]" after "[Ä]" is a repeat the library
+// would stop on; in the C locale the two are different groups to it, and must stay so here.
+struct LocaleCase {
+    const char* what;
+    const char* locale;
+    std::string text;
+    std::string merged;
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* os) {
+    *os << c.what << " (" << c.locale << ")";
+}
+
+class IniGroupsLocaleTest : public ::testing::TestWithParam<LocaleCase> {
+  protected:
+    void SetUp() override {
+        const char* now = std::setlocale(LC_CTYPE, nullptr);
+        m_previous = now ? now : "C";
+        ASSERT_NE(std::setlocale(LC_CTYPE, GetParam().locale), nullptr)
+            << GetParam().locale << " is not installed";
+    }
+    void TearDown() override { std::setlocale(LC_CTYPE, m_previous.c_str()); }
+
+  private:
+    std::string m_previous;
+};
+
+TEST_P(IniGroupsLocaleTest, FoldsNamesAsTheLibraryDoesInThatLocale) {
+    EXPECT_EQ(MergeRepeatedIniGroups(GetParam().text), GetParam().merged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IniGroupsLocaleTest,
+    ::testing::Values(
+        LocaleCase{"accented capital and small letter are one group", "C.UTF-8",
+                   "[\u00C4]\na=1\n[\u00E4]\na=2\nb=3\n", "[\u00C4]\na=2\nb=3\n"},
+        LocaleCase{
+            "Cyrillic and Greek names fold, in paths too", "C.UTF-8",
+            "[\u0418\u0433\u0440\u0430/\u03A3]\nk=1\n[\u0438\u0433\u0440\u0430/\u03C3]\nk=2\n",
+            "[\u0418\u0433\u0440\u0430/\u03A3]\nk=2\n"},
+        LocaleCase{"keys fold the same way", "C.UTF-8", "[P]\n\u00C9t\u00E9=1\n\u00E9T\u00C9=2\n",
+                   "[P]\n\u00E9T\u00C9=2\n"},
+        // towlower takes the Kelvin sign to k and the dotted capital I to i, but leaves the long
+        // s alone (its upper case is S; lowering never gives s): the library agrees.
+        LocaleCase{"the Kelvin sign is a K", "C.UTF-8", "[K]\na=1\n[\u212A]\nb=2\n",
+                   "[K]\na=1\nb=2\n"},
+        LocaleCase{"the dotted capital I is an i", "C.UTF-8", "[\u0130]\na=1\n[i]\nb=2\n",
+                   "[\u0130]\na=1\nb=2\n"},
+        LocaleCase{"the long s stays apart from s", "C.UTF-8", "[\u017F]\na=1\n[s]\nb=2\n",
+                   "[\u017F]\na=1\n[s]\nb=2\n"},
+        LocaleCase{"Japanese names have no case", "C.UTF-8",
+                   "[\u30D7\u30EC\u30A4\u30E4]\na=1\n[\u30D7\u30EC\u30A4\u30E4]\na=2\n",
+                   "[\u30D7\u30EC\u30A4\u30E4]\na=2\n"},
+        LocaleCase{"in the C locale only ASCII folds", "C",
+                   "[\u00C4]\na=1\n[\u00E4]\na=2\n[X]\n[x]\nk=1\n",
+                   "[\u00C4]\na=1\n[\u00E4]\na=2\n[X]\nk=1\n"}));
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <algorithm>
+#include <clocale>
 #include <filesystem>
 #include <string>
 
@@ -311,6 +312,25 @@ TEST(Settings, CommentChoicesChangedDuringTheRunReachTheNextRun) {
     EXPECT_EQ(last.comments.sizePercent, 100);
     EXPECT_FALSE(last.comments.sizeFollowsPicture);
     EXPECT_NE(ReadTextFile(folder.File("telvo.ini")).find("SizePercent=100\n"), std::string::npos);
+}
+
+// In the player's UTF-8 locale the library takes "[Ä]" and "[ä]" for one group and stopped on
+// the repeat with its assertion (a failure here); they are read as one, saved once.
+TEST(Settings, GroupsDifferingOnlyInTheCaseOfNonAsciiLettersAreReadAsOne) {
+    const char* now = std::setlocale(LC_CTYPE, nullptr);
+    const std::string previous = now ? now : "C";
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    TempFolder folder;
+    WriteTextFile(folder.File("telvo.ini"),
+                  "[\u00C4]\nk=1\n[Player]\nVolume=40000\n[\u00E4]\nk=2\n[PLAYER]\nVolume=60000\n");
+    Settings settings(folder.Path());
+    settings.Load();
+    EXPECT_EQ(settings.volume, 60);
+    ASSERT_TRUE(settings.Save());
+    const std::string saved = ReadTextFile(folder.File("telvo.ini"));
+    std::setlocale(LC_CTYPE, previous.c_str());
+    EXPECT_NE(saved.find("[\u00C4]\nk=2\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("\u00E4"), std::string::npos) << saved;
 }
 
 TEST(Settings, KelderwickIniIsReadAndWrittenInsteadOfTelvoIni) {
