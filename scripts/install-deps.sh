@@ -15,6 +15,7 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils libx11-dev libxtst-dev openbox weston
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream lintian gettext
+  gnuplot-nox libxdamage-dev
 )
 
 missing=()

@@ -1,20 +1,24 @@
 // An hour of play: the real player on a private Xvfb plays a video with its comments over and
 // over while a seeded random hand seeks, pauses, changes the size, goes full screen and back and
 // hands the file over again, every few seconds. Every sample period it records the player's
-// resident memory, threads and open descriptors, and at the end says how much each grew after
-// the warm-up (the first play through).
+// resident memory, threads and open descriptors, its picture paints per second and its late
+// paints (a gap over L ms between two, seen through the X server's damage reports), and at the
+// end says how much each grew after the warm-up (the first play through).
 //
 //   telvo-soak [--minutes M] [--sample-seconds S] [--warmup-seconds W] [--seed N]
-//              [--reload-seconds R] [--csv FILE] VIDEO
+//              [--reload-seconds R] [--late-ms L] [--audio-sink PIPELINE] [--csv FILE] VIDEO
 //
 // The player stops at the video's end; a hand-over at least every R seconds (default 25, for
-// the 30-second demo) starts it again. Give the video's length for a longer one.
+// the 30-second demo) starts it again. Give the video's length for a longer one. The sound
+// goes to a fakesink unless --audio-sink names another sink pipeline (TELVO_AUDIO_SINK).
+// bench/soak/plot.sh draws the CSV as a PNG.
 //
 // Exit status: 0 when the player lived through it, 1 when it died or hung, 2 for bad arguments.
 // The figures are reported, not judged: growth goals belong to the person reading them.
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include "E2eProcess.h"
+#include "PaintCounter.h"
 #include "PlayerSandbox.h"
 #include "PrivateXServer.h"
 #include "XScreen.h"
@@ -43,6 +48,8 @@ struct Options {
     int warmupSeconds = 40;  // the demo plays 30 s: one pass, then growth counts
     unsigned seed = 1;
     int reloadSeconds = 25;
+    int lateMs = 100;
+    std::string audioSink;
     std::string csv;
     std::string video;
 };
@@ -52,6 +59,8 @@ struct Sample {
     long rssKiB = 0;
     int threads = 0;
     int fds = 0;
+    double paintsPerSecond = 0;
+    long latePaints = 0;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -68,6 +77,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--reload-seconds" && hasValue) {
             options.reloadSeconds = std::atoi(argv[++i]);
+        } else if (arg == "--late-ms" && hasValue) {
+            options.lateMs = std::atoi(argv[++i]);
+        } else if (arg == "--audio-sink" && hasValue) {
+            options.audioSink = argv[++i];
         } else if (arg == "--csv" && hasValue) {
             options.csv = argv[++i];
         } else if (!arg.empty() && arg[0] != '-' && options.video.empty()) {
@@ -76,7 +89,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             return false;
         }
     }
-    return !options.video.empty() && options.minutes > 0 && options.sampleSeconds > 0;
+    return !options.video.empty() && options.minutes > 0 && options.sampleSeconds > 0 &&
+           options.lateMs > 0;
 }
 
 Sample Measure(pid_t pid, double seconds) {
@@ -132,7 +146,8 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: telvo-soak [--minutes M] [--sample-seconds S] [--warmup-seconds W] "
-                     "[--seed N] [--reload-seconds R] [--csv FILE] VIDEO\n");
+                     "[--seed N] [--reload-seconds R] [--late-ms L] [--audio-sink PIPELINE] "
+                     "[--csv FILE] VIDEO\n");
         return 2;
     }
     options.video = std::filesystem::absolute(options.video).string();
@@ -150,8 +165,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     XScreen screen(display);
+    PaintCounter paints(display, options.lateMs);
+    if (!paints.IsReady()) {
+        std::fprintf(stderr, "telvo-soak: the X server has no DAMAGE extension\n");
+        return 1;
+    }
+    const auto playerCommand = [&] {
+        ProgramCommand command = sandbox.Player({options.video});
+        if (!options.audioSink.empty()) command.environment["TELVO_AUDIO_SINK"] = options.audioSink;
+        return command;
+    };
     E2eProcess player;
-    if (!player.Start(sandbox.Player({options.video}))) {
+    if (!player.Start(playerCommand())) {
         std::fprintf(stderr, "telvo-soak: %s\n", player.Problem().c_str());
         return 1;
     }
@@ -161,7 +186,7 @@ int main(int argc, char** argv) {
     }
 
     std::FILE* csv = options.csv.empty() ? nullptr : std::fopen(options.csv.c_str(), "w");
-    if (csv) std::fprintf(csv, "seconds,rss_kib,threads,fds\n");
+    if (csv) std::fprintf(csv, "seconds,rss_kib,threads,fds,paints_per_s,late_paints\n");
     std::mt19937 random(options.seed);
     std::uniform_int_distribution<int> pickAction(0, 5);
     std::uniform_int_distribution<int> pickGapMs(1000, 4000);
@@ -173,6 +198,9 @@ int main(int argc, char** argv) {
     auto nextSample = start;
     auto nextAction = start + 2s;
     auto lastHandOver = start;
+    auto lastSample = start;
+    paints.Watch(MainWindow(screen));
+    paints.Take();
     bool fullScreen = false;
     std::vector<Sample> samples;
     int actions = 0;
@@ -181,21 +209,29 @@ int main(int argc, char** argv) {
     while (Clock::now() < end) {
         int status = -1;
         if (player.WaitForExit(0ms, &status)) {
-            // Status 1 without a word on stderr is how the player ends when its X server goes.
             std::fprintf(stderr, "telvo-soak: the player ended (status %d) after %d actions\n%s",
                          status, actions, player.ErrorOutput().c_str());
             return 1;
         }
         const auto now = Clock::now();
         const double seconds = std::chrono::duration<double>(now - start).count();
+        paints.Poll();
         if (now >= nextSample) {
             samples.push_back(Measure(player.Pid(), seconds));
-            const Sample& s = samples.back();
-            std::printf("%7.0f s  RSS %7ld KiB  threads %3d  fds %3d  (%d actions)\n", s.seconds,
-                        s.rssKiB, s.threads, s.fds, actions);
+            Sample& s = samples.back();
+            const PaintCounter::Counts counted = paints.Take();
+            const double period = std::chrono::duration<double>(now - lastSample).count();
+            s.paintsPerSecond = period >= 1 ? counted.paints / period : 0;
+            s.latePaints = counted.late;
+            lastSample = now;
+            std::printf(
+                "%7.0f s  RSS %7ld KiB  threads %3d  fds %3d  paints/s %5.1f  late %3ld  "
+                "(%d actions)\n",
+                s.seconds, s.rssKiB, s.threads, s.fds, s.paintsPerSecond, s.latePaints, actions);
             std::fflush(stdout);
             if (csv) {
-                std::fprintf(csv, "%.0f,%ld,%d,%d\n", s.seconds, s.rssKiB, s.threads, s.fds);
+                std::fprintf(csv, "%.0f,%ld,%d,%d,%.2f,%ld\n", s.seconds, s.rssKiB, s.threads,
+                             s.fds, s.paintsPerSecond, s.latePaints);
                 std::fflush(csv);
             }
             nextSample += std::chrono::seconds(options.sampleSeconds);
@@ -206,8 +242,9 @@ int main(int argc, char** argv) {
                 action = Action::HandOver;
             }
             const unsigned long window = MainWindow(screen);
+            paints.Watch(window);
             if (action == Action::HandOver) {
-                const ProgramRun later = RunProgram(sandbox.Player({options.video}), 30s);
+                const ProgramRun later = RunProgram(playerCommand(), 30s);
                 if (later.status != 0) {
                     std::fprintf(stderr, "telvo-soak: hand-over failed (%d): %s", later.status,
                                  later.errorOutput.c_str());
@@ -244,7 +281,6 @@ int main(int argc, char** argv) {
         }
         std::this_thread::sleep_for(50ms);
     }
-    samples.push_back(Measure(player.Pid(), std::chrono::duration<double>(end - start).count()));
     if (csv) std::fclose(csv);
 
     // Growth: the last sample against the first one after the warm-up.
@@ -264,6 +300,29 @@ int main(int argc, char** argv) {
             "fds %+d\n",
             base->seconds, last.seconds, last.rssKiB - base->rssKiB, last.threads - base->threads,
             last.fds - base->fds);
+        // Ranges and the paint rate's drift: the first third after the warm-up against the last.
+        int minThreads = base->threads, maxThreads = base->threads;
+        int minFds = base->fds, maxFds = base->fds;
+        long late = 0;
+        const std::size_t first = static_cast<std::size_t>(base - samples.data());
+        const std::size_t count = samples.size() - first;
+        double early = 0, later = 0;
+        for (std::size_t i = first; i < samples.size(); ++i) {
+            const Sample& s = samples[i];
+            minThreads = std::min(minThreads, s.threads);
+            maxThreads = std::max(maxThreads, s.threads);
+            minFds = std::min(minFds, s.fds);
+            maxFds = std::max(maxFds, s.fds);
+            late += s.latePaints;
+            if (i < first + count / 3) early += s.paintsPerSecond;
+            if (i >= samples.size() - count / 3) later += s.paintsPerSecond;
+        }
+        std::printf("after the warm-up: threads %d-%d, fds %d-%d, late paints %ld\n", minThreads,
+                    maxThreads, minFds, maxFds, late);
+        if (count >= 3) {
+            std::printf("paints/s: first third %.2f, last third %.2f\n", early / (count / 3),
+                        later / (count / 3));
+        }
     } else {
         std::printf("too short to measure growth after a %d s warm-up\n", options.warmupSeconds);
     }

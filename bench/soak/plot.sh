@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Draws a telvo-soak CSV as a PNG: resident memory, threads and open files, picture paints per
+# second and late paints, each against minutes of play; a dashed line marks the end of the
+# warm-up when its length is given. Needs gnuplot (scripts/install-deps.sh).
+#   bench/soak/plot.sh SOAK.csv OUT.png [TITLE] [WARMUP_SECONDS]
+set -euo pipefail
+csv=${1:?usage: plot.sh SOAK.csv OUT.png [TITLE] [WARMUP_SECONDS]}
+png=${2:?usage: plot.sh SOAK.csv OUT.png [TITLE] [WARMUP_SECONDS]}
+title=${3:-telvo-soak}
+warmup=${4:-}
+[ -r "$csv" ] || { echo "plot.sh: cannot read $csv" >&2; exit 1; }
+gnuplot <<PLOT
+set datafile separator ','
+set terminal pngcairo size 1200,1000 font 'sans,10'
+set output '$png'
+set multiplot layout 3,1 title '${title//\'/}'
+set grid
+set key top left opaque
+$( [ -n "$warmup" ] && echo "set arrow from first $warmup/60.0, graph 0 to first $warmup/60.0, graph 1 nohead dashtype 2 lc rgb 'gray40'" )
+set xlabel 'minutes'
+set ylabel 'MiB'
+plot '$csv' every ::1 using (\$1/60):(\$2/1024) with linespoints pt 7 ps 0.5 title 'resident memory'
+set ylabel 'count'
+set yrange [0:*]
+plot '$csv' every ::1 using (\$1/60):3 with steps lw 2 title 'threads', \
+     '' every ::1 using (\$1/60):4 with steps lw 2 title 'open files'
+set ylabel 'paints/s'
+set y2label 'late paints per sample'
+set y2tics
+plot '$csv' every ::1 using (\$1/60):5 with linespoints pt 7 ps 0.5 title 'picture paints/s', \
+     '' every ::1 using (\$1/60):6 axes x1y2 with impulses lw 3 title 'late paints (gap over the limit)'
+unset multiplot
+PLOT
+echo "plot.sh: wrote $png"
