@@ -4,7 +4,10 @@
 //   Compose/comments:   the same with the demo's comments due at 5.5 s drawn over it
 //   Paint/whole:        a whole repaint of the picture rectangle while playing: compose,
 //                       copy to the window, and the X server done with it (gdk_display_sync)
-// Each at the video's own size (640x360) and at 1280x720. Compare them within one run.
+//   Paint/direct:       the same painted straight into the panel's window, without GTK's
+//                       double buffer (Panel::SetDirectPainting)
+// Each at the video's own size (640x360), 1280x720 and 1920x1080 (give the server a screen that
+// large: xvfb-run -a -s "-screen 0 2048x1280x24"). Compare them within one run.
 
 #include <benchmark/benchmark.h>
 #include <gdk/gdk.h>
@@ -32,7 +35,7 @@ const std::string kVideo = std::string(TELVO_BINARY_DIR) + "/media/demo.mp4";
 class Stage : public PanelOwner {
   public:
     bool Open() {
-        m_frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1300, 760));
+        m_frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1940, 1110));
         m_panel = new Panel(m_frame, *this, m_clock);
         m_media = new MediaCtrl(m_panel, wxEmptyString, wxSize(100, 100), "wxFLVMediaBackend",
                                 "mediaCtrl");
@@ -99,7 +102,8 @@ void ComposeComments(benchmark::State& state) {
     Compose(state, true);
 }
 
-void PaintWhole(benchmark::State& state) {
+void Paint(benchmark::State& state, bool direct) {
+    g_stage->m_panel->SetDirectPainting(direct);
     const int width = static_cast<int>(state.range(0));
     const int height = width * 9 / 16;
     g_stage->SetSize(width, height);
@@ -118,17 +122,42 @@ void PaintWhole(benchmark::State& state) {
     // 1 when every timed repaint really composed a new picture.
     state.counters["drawn"] =
         double(g_stage->m_panel->FramesDrawn() - before) / static_cast<double>(state.iterations());
+    g_stage->m_panel->SetDirectPainting(false);
+}
+
+void PaintWhole(benchmark::State& state) {
+    Paint(state, false);
+}
+void PaintDirect(benchmark::State& state) {
+    Paint(state, true);
 }
 
 }  // namespace
 
-BENCHMARK(ComposeFrame)->Name("Compose/frame")->Arg(640)->Arg(1280)->Unit(benchmark::kMillisecond);
+BENCHMARK(ComposeFrame)
+    ->Name("Compose/frame")
+    ->Arg(640)
+    ->Arg(1280)
+    ->Arg(1920)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ComposeComments)
     ->Name("Compose/comments")
     ->Arg(640)
     ->Arg(1280)
+    ->Arg(1920)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(PaintWhole)->Name("Paint/whole")->Arg(640)->Arg(1280)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintWhole)
+    ->Name("Paint/whole")
+    ->Arg(640)
+    ->Arg(1280)
+    ->Arg(1920)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintDirect)
+    ->Name("Paint/direct")
+    ->Arg(640)
+    ->Arg(1280)
+    ->Arg(1920)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

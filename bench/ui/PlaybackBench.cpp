@@ -2,15 +2,22 @@
 // picture at ~9 s and ~22 s; the comment limit is set to 200), on an X server of its own:
 //   bench/bench_ui_playback      (needs Xvfb, the demo media: tools/make-demo.sh <build>/media)
 //
-//   Play/telvo        the real window, play command and playback threads, 29 s of playback:
-//                     paints/s (frames composed and shown), process CPU s per wall s, and the X
-//                     server's CPU s per wall s (under Xvfb the server does the copying)
-//   Play/telvo_timed  the same, each paint timed whole: from the frame clock's before-paint to
-//                     its after-paint with the X server done (gdk_display_sync). late = share of
-//                     paints over 16 ms. The sync itself costs a little, so CPU is taken from
-//                     the first run.
-//   Play/mpv          the same file and comments (written as ASS subtitles, scrolling with
+//   Play/telvo/<pacing>/<load>        the real window, play command and playback threads, 29 s of
+//                     playback: paints/s (frames composed and shown), process CPU s per wall s,
+//                     and the X server's CPU s per wall s (under Xvfb the server does the copying)
+//   Play/telvo_timed/<pacing>/<load>  the same, each paint timed whole: from the frame clock's
+//                     before-paint to its after-paint with the X server done (gdk_display_sync).
+//                     late = share of paints over 16 ms; worst = the longest paint after the
+//                     first second; client/server = the part before the clock's paint phase
+//                     ended and the part waiting for the server, averaged over the late paints.
+//                     The sync itself costs a little, so CPU is taken from the untimed runs.
+//   Play/mpv/<load>   the same file and comments (written as ASS subtitles, scrolling with
 //                     \move) in mpv with its software X11 output, when mpv is installed.
+// pacing: timer = the repaint thread alone (a 16 ms sleep, the baseline); frameclock = one frame
+// per cycle of the window's frame clock (the player's default); frameclock_direct = the same
+// with the panel painting straight into its window, without GTK's double buffer.
+// load: quiet, or loaded = a busy loop pinned (taskset) to the last CPU for the whole play.
+// Each run reports the 1-minute load average at its start: the machine may be shared.
 // Compare the runs with each other: they share the machine, the server and the file.
 
 #include <benchmark/benchmark.h>
@@ -19,6 +26,7 @@
 #include <gst/gst.h>
 #include <gtk/gtk.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,6 +39,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -122,24 +131,67 @@ class OwnXServer {
 OwnXServer g_server;  // benchmark functions take no context of their own
 
 // Whole paints: the frame clock's cycle, with the server done, for cycles in which the panel drew.
+// The paint phase's end splits each into the client's part and the wait for the server.
 struct PaintTimer {
     Panel* panel = nullptr;
+    Clock::time_point playStart;
     Clock::time_point start;
+    Clock::time_point painted;
     long drawnAtStart = 0;
-    std::vector<double> ms;
+    struct Paint {
+        double at = 0;      // s since play
+        double ms = 0;      // whole
+        double client = 0;  // ms to the paint phase's end
+    };
+    std::vector<Paint> paints;
 
     static void BeforePaint(GdkFrameClock*, gpointer self) {
         auto* timer = static_cast<PaintTimer*>(self);
         timer->start = Clock::now();
+        timer->painted = timer->start;
         timer->drawnAtStart = timer->panel->FramesDrawn();
+    }
+    static void Painted(GdkFrameClock*, gpointer self) {
+        static_cast<PaintTimer*>(self)->painted = Clock::now();
     }
     static void AfterPaint(GdkFrameClock*, gpointer self) {
         auto* timer = static_cast<PaintTimer*>(self);
         if (timer->panel->FramesDrawn() == timer->drawnAtStart) return;
         gdk_display_sync(gdk_display_get_default());
-        timer->ms.push_back(
-            std::chrono::duration<double, std::milli>(Clock::now() - timer->start).count());
+        const auto end = Clock::now();
+        using Ms = std::chrono::duration<double, std::milli>;
+        timer->paints.push_back(Paint{Seconds(timer->start - timer->playStart),
+                                      Ms(end - timer->start).count(),
+                                      Ms(timer->painted - timer->start).count()});
     }
+};
+
+enum class Pacing { Timer, FrameClock, FrameClockDirect };
+enum class Load { Quiet, Loaded };
+
+// A CPU-bound process for the length of one run, pinned to the last CPU.
+class BusyLoop {
+  public:
+    explicit BusyLoop(Load load) {
+        if (load != Load::Loaded) return;
+        const std::string cpu = std::to_string(std::max(0L, sysconf(_SC_NPROCESSORS_ONLN) - 1));
+        m_pid = fork();
+        if (m_pid == 0) {
+            execlp("taskset", "taskset", "-c", cpu.c_str(), "sh", "-c", "while :; do :; done",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~BusyLoop() {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    BusyLoop(const BusyLoop&) = delete;
+    BusyLoop& operator=(const BusyLoop&) = delete;
+
+  private:
+    pid_t m_pid = -1;
 };
 
 struct PlayResult {
@@ -147,7 +199,8 @@ struct PlayResult {
     double cpu = 0;
     double serverCpu = 0;
     long paints = 0;
-    std::vector<double> paintMs;
+    std::vector<PaintTimer::Paint> timed;
+    double loadAverage = 0;
     bool ok = false;
 };
 
@@ -161,8 +214,9 @@ void RunEventLoop(double seconds) {
     loop.Run();
 }
 
-PlayResult PlayInTelvo(bool timePaints) {
+PlayResult PlayInTelvo(bool timePaints, Pacing pacing, Load load) {
     PlayResult result;
+    getloadavg(&result.loadAverage, 1);
     MessageRecorder messages;
     MainFrameSetup setup;
     char folder[] = "/tmp/telvo-bench-XXXXXX";
@@ -175,13 +229,18 @@ PlayResult PlayInTelvo(bool timePaints) {
     frame->Show();
     RunEventLoop(0.5);
 
+    Panel* panel = frame->GetPicturePanel();
+    panel->SetFrameClockPacing(pacing != Pacing::Timer);
+    panel->SetDirectPainting(pacing == Pacing::FrameClockDirect);
     PaintTimer timer;
-    timer.panel = frame->GetPicturePanel();
+    timer.panel = panel;
     GdkFrameClock* clock = gdk_window_get_frame_clock(gtk_widget_get_window(frame->GetHandle()));
     if (timePaints) {
         g_signal_connect(clock, "before-paint", G_CALLBACK(PaintTimer::BeforePaint), &timer);
+        g_signal_connect(clock, "paint", G_CALLBACK(PaintTimer::Painted), &timer);
         g_signal_connect(clock, "after-paint", G_CALLBACK(PaintTimer::AfterPaint), &timer);
     }
+    BusyLoop busy(load);
 
     frame->GetEngine().SetLimit(kCommentLimit);
     frame->SetVideoPath(wxString::FromUTF8(kVideo));
@@ -189,6 +248,7 @@ PlayResult PlayInTelvo(bool timePaints) {
     const double server0 = OtherProcessCpuSeconds(g_server.Pid());
     const long drawn0 = frame->GetPicturePanel()->FramesDrawn();
     const auto start = Clock::now();
+    timer.playStart = start;
     wxCommandEvent none;
     frame->OnPlay(none);
     result.ok = frame->GetActiveMedia()->GetState() == wxMEDIASTATE_PLAYING;
@@ -201,7 +261,7 @@ PlayResult PlayInTelvo(bool timePaints) {
                 messages.Messages().empty();
 
     if (timePaints) g_signal_handlers_disconnect_by_data(clock, &timer);
-    result.paintMs = std::move(timer.ms);
+    result.timed = std::move(timer.paints);
     frame->Destroy();
     RunEventLoop(0.3);
     std::remove((std::string(folder) + "/telvo.ini").c_str());
@@ -214,27 +274,41 @@ void ReportPlay(benchmark::State& state, const PlayResult& r) {
     state.counters["paints_per_s"] = r.paints / r.wall;
     state.counters["cpu_per_wall"] = r.cpu / r.wall;
     state.counters["xserver_cpu_per_wall"] = r.serverCpu / r.wall;
-    if (!r.paintMs.empty()) {
-        std::vector<double> sorted = r.paintMs;
-        std::sort(sorted.begin(), sorted.end());
-        const long late =
-            std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 16.0; });
-        state.counters["late_share"] = double(late) / sorted.size();
-        state.counters["paint_ms_median"] = sorted[sorted.size() / 2];
-        state.counters["paint_ms_p99"] = sorted[sorted.size() * 99 / 100];
-        state.counters["paint_ms_max"] = sorted.back();
+    state.counters["loadavg_at_start"] = r.loadAverage;
+    if (r.timed.empty()) return;
+    std::vector<double> sorted;
+    double worstAfterFirstSecond = 0, lateClient = 0, lateServer = 0;
+    for (const PaintTimer::Paint& paint : r.timed) {
+        sorted.push_back(paint.ms);
+        if (paint.at >= 1.0) worstAfterFirstSecond = std::max(worstAfterFirstSecond, paint.ms);
+        if (paint.ms > 16.0) {
+            lateClient += paint.client;
+            lateServer += paint.ms - paint.client;
+        }
+    }
+    std::sort(sorted.begin(), sorted.end());
+    const long late =
+        std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 16.0; });
+    state.counters["late_share"] = double(late) / sorted.size();
+    state.counters["paint_ms_median"] = sorted[sorted.size() / 2];
+    state.counters["paint_ms_p99"] = sorted[sorted.size() * 99 / 100];
+    state.counters["paint_ms_max"] = sorted.back();
+    state.counters["paint_ms_max_after_1s"] = worstAfterFirstSecond;
+    if (late > 0) {
+        state.counters["late_client_ms_mean"] = lateClient / late;
+        state.counters["late_server_ms_mean"] = lateServer / late;
     }
 }
 
-void PlayTelvo(benchmark::State& state) {
+void PlayTelvo(benchmark::State& state, Pacing pacing, Load load) {
     PlayResult result;
-    for (auto _ : state) result = PlayInTelvo(false);
+    for (auto _ : state) result = PlayInTelvo(false, pacing, load);
     ReportPlay(state, result);
 }
 
-void PlayTelvoTimed(benchmark::State& state) {
+void PlayTelvoTimed(benchmark::State& state, Pacing pacing, Load load) {
     PlayResult result;
-    for (auto _ : state) result = PlayInTelvo(true);
+    for (auto _ : state) result = PlayInTelvo(true, pacing, load);
     ReportPlay(state, result);
 }
 
@@ -297,7 +371,7 @@ bool WriteAssSubtitles(const std::string& path, int& mostVisible) {
     return bool(out);
 }
 
-void PlayMpv(benchmark::State& state) {
+void PlayMpv(benchmark::State& state, Load load) {
     const std::string subtitles = std::string(TELVO_BINARY_DIR) + "/bench/demo-1080p-comments.ass";
     int mostVisible = 0;
     if (!WriteAssSubtitles(subtitles, mostVisible)) {
@@ -307,6 +381,7 @@ void PlayMpv(benchmark::State& state) {
     double wall = 0, cpu = 0, serverCpu = 0;
     int status = -1;
     for (auto _ : state) {
+        BusyLoop busy(load);
         const double server0 = OtherProcessCpuSeconds(g_server.Pid());
         const auto start = Clock::now();
         const pid_t pid = fork();
@@ -357,11 +432,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_ui_playback: no %s (run tools/make-demo.sh)\n", kVideo.c_str());
         return 1;
     }
-    for (auto* run : {benchmark::RegisterBenchmark("Play/telvo", PlayTelvo),
-                      benchmark::RegisterBenchmark("Play/telvo_timed", PlayTelvoTimed),
-                      benchmark::RegisterBenchmark("Play/mpv", PlayMpv)}) {
-        run->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+    const std::pair<const char*, Pacing> pacings[] = {
+        {"timer", Pacing::Timer},
+        {"frameclock", Pacing::FrameClock},
+        {"frameclock_direct", Pacing::FrameClockDirect}};
+    const std::pair<const char*, Load> loads[] = {{"quiet", Load::Quiet}, {"loaded", Load::Loaded}};
+    std::vector<benchmark::internal::Benchmark*> runs;
+    for (const auto& [loadName, load] : loads) {
+        for (const auto& [pacingName, pacing] : pacings) {
+            const std::string tail = std::string("/") + pacingName + "/" + loadName;
+            runs.push_back(benchmark::RegisterBenchmark(("Play/telvo" + tail).c_str(), PlayTelvo,
+                                                        pacing, load));
+            runs.push_back(benchmark::RegisterBenchmark(("Play/telvo_timed" + tail).c_str(),
+                                                        PlayTelvoTimed, pacing, load));
+        }
+        runs.push_back(benchmark::RegisterBenchmark((std::string("Play/mpv/") + loadName).c_str(),
+                                                    PlayMpv, load));
     }
+    for (auto* run : runs) run->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     wxTheApp->OnExit();
     wxEntryCleanup();

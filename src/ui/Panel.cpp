@@ -1,5 +1,6 @@
 #include "ui/Panel.h"
 
+#include <gtk/gtk.h>
 #include <wx/brush.h>
 #include <wx/dcclient.h>
 #include <wx/image.h>
@@ -50,9 +51,11 @@ void ShowPicture(wxDC& dc, cairo_surface_t* picture, int width, int height) {
 
 }  // namespace
 
-bool PaintPacer::ShouldDraw(std::uint32_t now) {
-    if (m_drewBefore && now - m_lastDraw < kMinimumGap) return false;
+bool PaintPacer::ShouldDraw(std::uint32_t now, std::int64_t cycle) {
+    const bool newCycle = cycle != kNoCycle && cycle != m_lastCycle;
+    if (m_drewBefore && now - m_lastDraw < kMinimumGap && !newCycle) return false;
     m_lastDraw = now;
+    m_lastCycle = cycle;
     m_drewBefore = true;
     return true;
 }
@@ -97,6 +100,30 @@ wxSize Panel::PicturePixels() const {
     const double scale = PictureScale();
     return wxSize(static_cast<int>(DrawWidth() * scale + 0.5),
                   static_cast<int>(DrawHeight() * scale + 0.5));
+}
+
+bool Panel::SetDirectPainting(bool direct) {
+    auto* widget = static_cast<GtkWidget*>(GetHandle());
+    GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!window) return false;
+    // GTK paints a widget unbuffered only into a window of its own on the server.
+    if (direct && !gdk_window_ensure_native(window)) return false;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_widget_set_double_buffered(widget, !direct);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    return true;
+}
+
+void Panel::SetFrameClockPacing(bool use) {
+    m_useFrameClock = use;
+    if (!use) m_ticks.Stop();
+}
+
+bool Panel::OnFrameClockTick() {
+    MediaCtrl* media = m_owner.ActiveMedia();
+    if (!media || media->GetState() != wxMEDIASTATE_PLAYING) return false;
+    RefreshRect(wxRect(0, 0, DrawWidth(), DrawHeight()), false);
+    return true;
 }
 
 void Panel::OnPaint(wxPaintEvent&) {
@@ -144,8 +171,13 @@ void Panel::OnMouse(wxMouseEvent& event) {
 }
 
 void Panel::PaintPlaying(wxDC& dc, MediaCtrl& media) {
+    // The repaint thread's request brings the first playing paint; from then on the frame clock
+    // asks for one frame per screen refresh, which a sleeping thread cannot hit.
+    if (m_useFrameClock && !m_ticks.Running()) {
+        m_ticks.Start(*this, [this] { return OnFrameClockTick(); });
+    }
     const std::uint32_t now = m_clock.Now();
-    if (!m_pacer.ShouldDraw(now)) {
+    if (!m_pacer.ShouldDraw(now, m_ticks.Running() ? m_ticks.Cycle() : PaintPacer::kNoCycle)) {
         // Too soon for a new frame. The toolkit does not keep the window's old pixels for us,
         // so the last composed picture goes up again (one copy, no decoding or comment work).
         if (cairo_surface_t* last = m_composer.Picture()) {
@@ -163,7 +195,8 @@ void Panel::PaintPlaying(wxDC& dc, MediaCtrl& media) {
         ++m_framesDrawn;
     }
     PaintOutsidePicture(dc);
-    m_owner.SetPaintInterval(PaintPacer::Interval(now, m_clock.Now()));
+    m_owner.SetPaintInterval(m_ticks.Running() ? PaintPacer::kFrameClockInterval
+                                               : PaintPacer::Interval(now, m_clock.Now()));
 }
 
 void Panel::PaintStill(wxDC& dc) {

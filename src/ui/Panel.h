@@ -1,7 +1,9 @@
 #pragma once
 // The video panel: while a video plays it paints the current frame with the comments due over
-// it, composed off screen and shown in one copy, at most one frame per 15 ms, and measures how
-// long a paint takes so the repaint thread can pace itself. Paused or stopped, every paint shows
+// it, composed off screen and shown in one copy. Its paints are paced by the window's frame clock
+// (one new frame per screen refresh) once the first playing paint has started the clock's ticks;
+// where no frame clock ticks, by the repaint thread, at most one frame per 15 ms, with each
+// paint's cost measured so that thread can pace itself. Paused or stopped, every paint shows
 // the last composed picture again (the toolkit keeps no old pixels), black before there is one.
 // The picture is composed in the screen's device pixels (twice the window's size per side on a
 // doubled HiDPI screen) and shown 1:1. While a movie plays, the mouse over the picture goes to
@@ -15,6 +17,7 @@
 
 #include "engine/FrameComposer.h"
 #include "platform/TickCount.h"
+#include "ui/FrameClockTicks.h"
 
 class CommentEngine;
 class MediaCtrl;
@@ -30,16 +33,22 @@ class PanelOwner {
     virtual void SetPaintInterval(int ms) = 0;      // for the repaint thread's sleep
 };
 
-// The 15 ms guard and the measured paint interval, in wrapping 32-bit tick arithmetic.
+// The 15 ms guard, the frame clock's one frame per cycle and the measured paint interval, in
+// wrapping 32-bit tick arithmetic.
 class PaintPacer {
   public:
     static constexpr std::uint32_t kMinimumGap = 15;  // ms between two drawn frames
     static constexpr int kMinimumInterval = 16;       // ms the repaint thread sleeps at least
+    // ms the repaint thread sleeps while the frame clock paces the paints: its requests then
+    // only restart the clock's ticks should they have stopped.
+    static constexpr int kFrameClockInterval = 100;
+    static constexpr std::int64_t kNoCycle = -1;
 
     // True when at least 15 ms have passed since the last drawn frame (the first paint always
-    // draws); it then becomes the last drawn frame. The unsigned difference survives the tick
-    // count wrapping around between the two.
-    bool ShouldDraw(std::uint32_t now);
+    // draws), or when cycle is a frame clock cycle in which no frame was drawn yet (a screen
+    // refresh is due for a new frame however early its clock runs); the paint then becomes the
+    // last drawn frame. The unsigned difference survives the tick count wrapping around.
+    bool ShouldDraw(std::uint32_t now, std::int64_t cycle = kNoCycle);
 
     // The repaint interval for a paint that started at start and ended at end: its cost, but
     // at least 16 ms.
@@ -49,6 +58,7 @@ class PaintPacer {
 
   private:
     std::uint32_t m_lastDraw = 0;
+    std::int64_t m_lastCycle = kNoCycle;
     bool m_drewBefore = false;
 };
 
@@ -73,6 +83,17 @@ class Panel : public wxPanel {
     // How many frames this panel has composed and shown (for tests and benchmarks).
     long FramesDrawn() const { return m_framesDrawn; }
     const FrameComposer& Composer() const { return m_composer; }
+
+    // Whether a playing paint starts the frame clock's ticks (the default); off, the repaint
+    // thread alone paces the paints, as where no frame clock ticks. For benchmarks and tests.
+    void SetFrameClockPacing(bool use);
+    bool FrameClockPaces() const { return m_ticks.Running(); }
+    long FrameClockTickCount() const { return m_ticks.Ticks(); }
+
+    // Whether paints go straight into the panel's own window rather than through the toolkit's
+    // double buffer (one server-side picture made and copied per paint). Off by default. False
+    // where the toolkit cannot: the panel then keeps the double buffer.
+    bool SetDirectPainting(bool direct);
     // The hand cursor shows (the mouse is over something in the movie that answers a click).
     bool ShowsHandCursor() const { return m_handCursor; }
 
@@ -81,6 +102,9 @@ class Panel : public wxPanel {
     // Left button and moves over the picture, to the playing backend; the right button is the
     // picture's menu and stays the frame's.
     void OnMouse(wxMouseEvent& event);
+    // One frame clock cycle: while the active control plays, the picture is invalidated so the
+    // cycle paints a new frame; otherwise the ticks end (false) until the next playing paint.
+    bool OnFrameClockTick();
     void PaintPlaying(wxDC& dc, MediaCtrl& media);
     // Paused or stopped: the last composed picture, fitted to the picture rectangle should that
     // have changed since; black when nothing was composed yet.
@@ -91,6 +115,8 @@ class Panel : public wxPanel {
     PanelOwner& m_owner;
     const TickSource& m_clock;
     PaintPacer m_pacer;
+    FrameClockTicks m_ticks;
+    bool m_useFrameClock = true;
     FrameComposer m_composer;
     std::atomic<int> m_drawWidth{0};
     std::atomic<int> m_drawHeight{0};

@@ -52,6 +52,38 @@ INSTANTIATE_TEST_SUITE_P(
                                  0x00000004u},
                       PacingCase{"a long pause draws", {5000, 900000}, {true, true}, 900000}));
 
+struct CycleCase {
+    const char* what;
+    std::vector<std::uint32_t> paints;  // tick of each paint while playing
+    std::vector<std::int64_t> cycles;   // the frame clock cycle each paint falls in
+    std::vector<bool> drawn;
+};
+
+TEST(PaintPacerCycles, DrawsOneFramePerFrameClockCycleHoweverEarlyItComes) {
+    constexpr std::int64_t none = PaintPacer::kNoCycle;
+    const CycleCase cases[] = {
+        {"each new cycle draws, 12 ms apart", {1000, 1012, 1024}, {5, 6, 7}, {true, true, true}},
+        {"a second paint in the same cycle draws nothing", {1000, 1004}, {5, 5}, {true, false}},
+        {"the same cycle 15 ms later still draws by the guard", {1000, 1015}, {5, 5}, {true, true}},
+        {"a paint outside any cycle keeps the 15 ms guard", {1000, 1010}, {5, none}, {true, false}},
+        {"the first cycle after paints outside the clock draws",
+         {1000, 1003},
+         {none, 9},
+         {true, true}},
+        {"a cycle drawn by the guard is not drawn again",
+         {1000, 1020, 1022},
+         {none, 3, 3},
+         {true, true, false}},
+    };
+    for (const CycleCase& c : cases) {
+        PaintPacer pacer;
+        for (std::size_t i = 0; i < c.paints.size(); ++i) {
+            EXPECT_EQ(pacer.ShouldDraw(c.paints[i], c.cycles[i]), c.drawn[i])
+                << c.what << ", paint " << i;
+        }
+    }
+}
+
 struct IntervalCase {
     std::uint32_t start;
     std::uint32_t end;

@@ -1,5 +1,6 @@
 // The video panel in a window of its own, with the real GStreamer backend playing the demo video:
-// what it paints when stopped, playing and paused, the 15 ms guard and the paint interval.
+// what it paints when stopped, playing and paused, the frame clock's pacing, and, where the
+// repaint thread paces the paints, the 15 ms guard and the paint interval.
 #include "ui/Panel.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,9 @@ class PanelTest : public ::testing::Test {
     void SetUp() override {
         m_frame = new wxFrame(nullptr, wxID_ANY, "panel test", wxPoint(20, 20), wxSize(400, 300));
         m_panel = new Panel(m_frame, m_owner, m_clock);
+        // Most cases drive each paint by hand with a stepping clock; the frame clock's own
+        // paints would come in between. Its pacing has a case of its own.
+        m_panel->SetFrameClockPacing(false);
         m_owner.media = new MediaCtrl(m_panel, wxEmptyString, wxSize(100, 100), "wxFLVMediaBackend",
                                       "mediaCtrl");
         // While playing the panel paints the picture itself; the control stays out of sight.
@@ -201,6 +205,37 @@ TEST_F(PanelTest, PausedOrStoppedEveryPaintShowsTheLastPicture) {
     EXPECT_GT(DistinctColours(stopped, half), 100);
     EXPECT_LT(ShareOfColour(stopped, half, *wxBLACK), 0.3);
     EXPECT_EQ(m_panel->FramesDrawn(), drawn);
+}
+
+// The frame clock asks for one new frame per cycle: frames are composed while the tick count
+// stands still, a paint forced within a cycle already drawn composes nothing, and the ticks end
+// once the video no longer plays.
+TEST_F(PanelTest, TheFrameClockPacesOneNewFramePerCycleWhilePlaying) {
+    m_panel->SetFrameClockPacing(true);
+    ASSERT_TRUE(StartPlaying());
+    m_clock.Set(500000);
+    PaintNow(m_panel);
+    ASSERT_TRUE(m_panel->FrameClockPaces());
+    EXPECT_EQ(m_owner.intervals.back(), PaintPacer::kFrameClockInterval);
+
+    const long ticks = m_panel->FrameClockTickCount();
+    const long drawn = m_panel->FramesDrawn();
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_panel->FramesDrawn() >= drawn + 5; }, 5000));
+    EXPECT_GE(m_panel->FrameClockTickCount(), ticks + 5);
+    EXPECT_EQ(m_clock.Now(), 500000u) << "the clock's cycles drew, not the 15 ms guard";
+
+    const long before = m_panel->FramesDrawn();
+    PaintNow(m_panel);
+    EXPECT_EQ(m_panel->FramesDrawn(), before);
+    const wxImage shot = GrabWindow(m_panel);
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_GT(DistinctColours(shot, Picture()), 300);
+
+    ASSERT_TRUE(m_owner.media->Pause());
+    EXPECT_TRUE(PumpEventsUntil([&] { return !m_panel->FrameClockPaces(); }, 5000));
+    const long paused = m_panel->FramesDrawn();
+    PumpEventsFor(100);
+    EXPECT_EQ(m_panel->FramesDrawn(), paused);
 }
 
 TEST_F(PanelTest, ThePictureSurfaceIsMadeOncePerSize) {

@@ -48,11 +48,36 @@ TEST_F(PlayCommandTest, OpensAndPlaysTheDemoWithItsThreadsAndComments) {
     EXPECT_EQ(m_frame->GetTitle(), "telvo demo");
     EXPECT_GE(Seek()->GetValue(), 1);
 
-    // The panel is repainted again and again while it plays.
-    const long drawn = m_frame->GetPicturePanel()->FramesDrawn();
+    // The panel is repainted again and again while it plays: a new frame at each cycle of the
+    // window's frame clock, the repaint thread only standing by.
+    Panel* panel = m_frame->GetPicturePanel();
+    const long drawn = panel->FramesDrawn();
+    const long ticks = panel->FrameClockTickCount();
     PumpEventsFor(500);
-    EXPECT_GT(m_frame->GetPicturePanel()->FramesDrawn(), drawn + 10);
+    EXPECT_TRUE(panel->FrameClockPaces());
+    EXPECT_GT(panel->FramesDrawn(), drawn + 10);
+    EXPECT_GT(panel->FrameClockTickCount(), ticks + 10);
+    EXPECT_GE(m_frame->GetMovieThread()->RequestsMade(), 1);
+    EXPECT_EQ(m_frame->GetPaintInterval(), PaintPacer::kFrameClockInterval);
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+// Where no frame clock ticks, the repaint thread's requests alone keep the picture moving, paced
+// by the paints' cost.
+TEST_F(PlayCommandTest, WithoutTheFrameClockTheRepaintThreadPacesThePaints) {
+    OpenWindow();
+    Panel* panel = m_frame->GetPicturePanel();
+    panel->SetFrameClockPacing(false);
+    const std::string video = DemoMediaFile("demo.mp4");
+    ASSERT_FALSE(video.empty());
+    ASSERT_TRUE(PlayFile(video));
+
+    const long drawn = panel->FramesDrawn();
+    PumpEventsFor(500);
+    EXPECT_FALSE(panel->FrameClockPaces());
+    EXPECT_GT(panel->FramesDrawn(), drawn + 10);
     EXPECT_GT(m_frame->GetMovieThread()->RequestsMade(), 10);
+    EXPECT_GE(m_frame->GetPaintInterval(), PaintPacer::kMinimumInterval);
     EXPECT_TRUE(m_messages.Messages().empty());
 }
 
