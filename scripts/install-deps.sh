@@ -9,7 +9,7 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
-  libcairo2-dev libpango1.0-dev libfontconfig-dev zlib1g-dev libexpat1-dev
+  libcairo2-dev libpango1.0-dev libfontconfig-dev zlib1g-dev libexpat1-dev libpcre2-dev
   liblzma-dev libjpeg-dev libpng-dev
   ffmpeg fonts-ipafont-gothic
   xvfb xauth xdotool imagemagick x11-utils libx11-dev libxtst-dev openbox weston

@@ -1,7 +1,8 @@
 // The cost of loading a 100k-comment file (big-100k.xml with its 50-word NG file from
 // tools/make-demo.sh): the reader alone as the baseline, the reader with the NG tests, and the
-// whole LoadComments (parse + NG + measure + layout). Before the timings, the memory that the
-// loaded comments hold over an empty engine.
+// whole LoadComments (parse + NG + measure + layout); then the same two with the 50 words
+// written as 50 patterns instead. Before the timings, the memory that the loaded comments hold
+// over an empty engine.
 // Run: build/bench/bench_comment_load [--media DIR]
 
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 
 #include "comments/CommentFileNgFilter.h"
 #include "comments/CommentFileReader.h"
+#include "comments/NgPatternSet.h"
 #include "comments/NgWordList.h"
 #include "engine/CommentEngine.h"
 #include "platform/Fonts.h"
@@ -63,7 +65,7 @@ std::size_t HeapInUse() {
 
 class ChatCounter final : public CommentFileHandler {
   public:
-    explicit ChatCounter(const CommentFileNgFilter* ng = nullptr) : m_ng(ng) {}
+    explicit ChatCounter(CommentFileNgFilter* ng = nullptr) : m_ng(ng) {}
     void OnThread(std::int32_t) override {}
     void OnViewCounter(std::int32_t, std::int32_t) override {}
     void OnChat(CommentFileChat& chat) override {
@@ -74,7 +76,7 @@ class ChatCounter final : public CommentFileHandler {
     std::size_t chats = 0, accepted = 0, textBytes = 0;
 
   private:
-    const CommentFileNgFilter* m_ng;
+    CommentFileNgFilter* m_ng;
 };
 
 void SetChatRate(benchmark::State& state) {
@@ -98,7 +100,7 @@ void BM_ReadAndNg(benchmark::State& state) {
     NgWordList lists;
     lists.Load(NgPath());
     for (auto _ : state) {
-        const CommentFileNgFilter ng(lists);
+        CommentFileNgFilter ng(lists);
         ChatCounter counter(&ng);
         if (ReadCommentFile(CommentPath(), counter) != CommentFileResult::Read) {
             state.SkipWithError("big-100k.xml could not be read");
@@ -130,6 +132,59 @@ void BM_LoadComments(benchmark::State& state) {
     SetChatRate(state);
 }
 BENCHMARK(BM_LoadComments)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The NG file's words as patterns that match the same texts and make the matcher work: the
+// first character repeated ("s+poiler"), the rest as written.
+NgWordList PatternLists() {
+    NgWordList words;
+    words.Load(NgPath());
+    NgWordList patterns;
+    for (const std::string& word : words.NgWords()) {
+        std::size_t first = 1;
+        while (first < word.size() && (static_cast<unsigned char>(word[first]) & 0xC0) == 0x80) {
+            ++first;
+        }
+        patterns.AddPattern(LiteralNgPattern(word.substr(0, first)) + "+" +
+                            LiteralNgPattern(word.substr(first)));
+    }
+    return patterns;
+}
+
+void BM_ReadAndNgPatterns(benchmark::State& state) {
+    const NgWordList lists = PatternLists();
+    for (auto _ : state) {
+        CommentFileNgFilter ng(lists);
+        ChatCounter counter(&ng);
+        if (ReadCommentFile(CommentPath(), counter) != CommentFileResult::Read) {
+            state.SkipWithError("big-100k.xml could not be read");
+            return;
+        }
+        benchmark::DoNotOptimize(counter.accepted);
+    }
+    SetChatRate(state);
+}
+BENCHMARK(BM_ReadAndNgPatterns)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_LoadCommentsPatterns(benchmark::State& state) {
+    const NgWordList lists = PatternLists();
+    std::size_t loaded = 0;
+    for (auto _ : state) {
+        CommentEngine engine;
+        for (const std::string& pattern : lists.NgPatterns()) engine.NgLists().AddPattern(pattern);
+        SilentMessagePresenter messages;
+        if (!engine.LoadComments(kWidth, kHeight, VideoPath(), kScale, messages)) {
+            state.SkipWithError("LoadComments failed");
+            return;
+        }
+        loaded = engine.Comments().Size();
+        state.PauseTiming();
+        engine.Clear();
+        state.ResumeTiming();
+    }
+    state.counters["loaded"] = static_cast<double>(loaded);
+    SetChatRate(state);
+}
+BENCHMARK(BM_LoadCommentsPatterns)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // RSS and heap of an engine holding the file's comments, over the same engine empty. The empty
 // engine has already measured text, so Pango's and fontconfig's start-up memory is in both.
@@ -181,6 +236,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     load.real * 1e3, load.cpu * 1e3, static_cast<double>(g_chats) / load.cpu);
         std::printf("ratios (CPU): read+NG / read = %.2fx, load / read = %.2fx\n",
                     ng.cpu / read.cpu, load.cpu / read.cpu);
+        const Times ngPatterns = Find("BM_ReadAndNgPatterns");
+        const Times loadPatterns = Find("BM_LoadCommentsPatterns");
+        if (ngPatterns.cpu <= 0 || loadPatterns.cpu <= 0) return;
+        std::printf(
+            "50 patterns against 50 words (CPU): read+NG %.2fx, whole load %.2fx (goal <= 1.5x)\n",
+            ngPatterns.cpu / ng.cpu, loadPatterns.cpu / load.cpu);
     }
 
   private:

@@ -2,19 +2,33 @@
 
 #include <cstddef>
 #include <queue>
+#include <utility>
 
-CommentFileNgFilter::CommentFileNgFilter(const NgWordList& lists) : m_lists(lists) {
+#include "comments/NgTextFold.h"
+
+CommentFileNgFilter::CommentFileNgFilter(const NgWordList& lists, NgPatternSet::Report report)
+    : m_lists(lists),
+      m_fold(lists.FoldsCaseAndWidth()),
+      m_patterns(lists.NgPatterns(), lists.FoldsCaseAndWidth(), std::move(report)) {
+    m_words.reserve(lists.NgWords().size());
+    for (const std::string& word : lists.NgWords()) {
+        m_words.push_back(m_fold ? FoldNgText(word) : word);
+        if (m_words.back().empty()) m_matchesEverything = true;
+    }
+    BuildAutomaton();
+}
+
+void CommentFileNgFilter::BuildAutomaton() {
     // A trie of the words first, with -1 for missing edges.
     m_next.assign(kAlphabet, -1);
     m_matches.assign(1, 0);
     std::size_t wordBytes = 0;
-    for (const std::string& word : lists.NgWords()) wordBytes += word.size();
+    for (const std::string& word : m_words) wordBytes += word.size();
     if (wordBytes >= kMaxStates) {
         m_searchWordByWord = true;
         return;
     }
-    for (const std::string& word : lists.NgWords()) {
-        if (word.empty()) m_matchesEverything = true;
+    for (const std::string& word : m_words) {
         std::size_t state = 0;
         for (unsigned char byte : word) {
             std::int32_t& edge = m_next[state * kAlphabet + byte];
@@ -59,17 +73,32 @@ CommentFileNgFilter::CommentFileNgFilter(const NgWordList& lists) : m_lists(list
     }
 }
 
-bool CommentFileNgFilter::HasNgWord(std::string_view text) const {
+bool CommentFileNgFilter::HasWordIn(std::string_view comparable) const {
     if (m_matchesEverything) return true;
-    if (m_searchWordByWord) return m_lists.HasNgWord(text);
+    if (m_searchWordByWord) {
+        for (const std::string& word : m_words) {
+            if (comparable.find(word) != std::string_view::npos) return true;
+        }
+        return false;
+    }
     std::size_t state = 0;
-    for (unsigned char byte : text) {
+    for (unsigned char byte : comparable) {
         state = static_cast<std::size_t>(m_next[state * kAlphabet + byte]);
         if (m_matches[state]) return true;
     }
     return false;
 }
 
-bool CommentFileNgFilter::Drops(const std::string& userId, std::string_view text) const {
-    return m_lists.IsNgUser(userId) || HasNgWord(text);
+bool CommentFileNgFilter::HasNgWord(std::string_view text) const {
+    if (m_words.empty()) return false;
+    return HasWordIn(m_fold ? std::string_view(FoldNgText(text)) : text);
+}
+
+bool CommentFileNgFilter::Drops(const std::string& userId, std::string_view text) {
+    if (m_lists.IsNgUser(userId)) return true;
+    if (m_words.empty() && m_patterns.Empty()) return false;
+    // Folded once, for the words and the patterns.
+    const std::string folded = m_fold ? FoldNgText(text) : std::string();
+    const std::string_view comparable = m_fold ? std::string_view(folded) : text;
+    return (!m_words.empty() && HasWordIn(comparable)) || m_patterns.Matches(comparable);
 }

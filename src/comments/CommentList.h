@@ -102,6 +102,20 @@ class CommentList {
     // already held with the same key.
     void Adopt(std::vector<Entry>&& entries, CommentTextArena&& texts);
 
+    // Takes out every comment for which drops(comment) is true, keeping the order of the rest;
+    // references to the comments kept stay valid, iterators do not. Returns how many went.
+    // Their memory stays until Clear().
+    template <typename Predicate>
+    std::size_t RemoveIf(Predicate drops) {
+        const std::size_t before = m_order.size();
+        std::size_t kept = 0;
+        for (Entry* entry : m_order) {
+            if (!drops(static_cast<const Comment&>(entry->second))) m_order[kept++] = entry;
+        }
+        m_order.resize(kept);
+        return before - kept;
+    }
+
     // Deletes every comment and frees their memory; all iterators except end() become invalid.
     void Clear();
 

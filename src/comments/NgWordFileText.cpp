@@ -96,6 +96,10 @@ Units DecodeUtf8(std::string_view bytes) {
 
 }  // namespace
 
+bool IsUtf16NgWordFileText(std::string_view bytes) {
+    return IsUtf16(bytes);
+}
+
 std::vector<char16_t> DecodeNgWordFileText(std::string_view bytes) {
     return IsUtf16(bytes) ? DecodeUtf16Le(bytes) : DecodeUtf8(bytes);
 }

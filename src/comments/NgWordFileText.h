@@ -9,3 +9,6 @@
 // Any other file is UTF-8, with or without its byte-order mark, as Linux editors save it; a byte
 // that is not part of a well-formed UTF-8 sequence becomes U+FFFD.
 std::vector<char16_t> DecodeNgWordFileText(std::string_view bytes);
+
+// Whether DecodeNgWordFileText reads bytes as UTF-16LE.
+bool IsUtf16NgWordFileText(std::string_view bytes);

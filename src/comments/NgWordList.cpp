@@ -1,10 +1,12 @@
 #include "comments/NgWordList.h"
 
-#include "comments/NgWordFileText.h"
-
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <vector>
+
+#include "comments/NgTextFold.h"
+#include "comments/NgWordFileText.h"
 
 namespace {
 
@@ -57,6 +59,11 @@ bool IsLineBreak(char16_t unit) {
     return unit == u'\r' || unit == u'\n';
 }
 
+// "re," starts a pattern line; the pattern is all that follows, commas included.
+bool IsPatternLine(const char16_t* line, const char16_t* lineEnd) {
+    return lineEnd - line > 3 && line[0] == u'r' && line[1] == u'e' && line[2] == u',';
+}
+
 }  // namespace
 
 bool NgWordList::Load(const std::string& path) {
@@ -87,7 +94,9 @@ void NgWordList::LoadFromBytes(std::string_view bytes) {
         while (firstComma != lineEnd && *firstComma != u',') ++firstComma;
         const bool oneCharFirstField = firstComma - line == 1;
         const bool hasSecondField = firstComma != lineEnd && firstComma + 1 != lineEnd;
-        if (oneCharFirstField && hasSecondField && (*line == u'0' || *line == u'1')) {
+        if (IsPatternLine(line, lineEnd)) {
+            AddPattern(ToUtf8(line + 3, lineEnd));
+        } else if (oneCharFirstField && hasSecondField && (*line == u'0' || *line == u'1')) {
             const char16_t* second = firstComma + 1;
             const char16_t* secondEnd = second;
             while (secondEnd != lineEnd && *secondEnd != u',') ++secondEnd;
@@ -105,8 +114,31 @@ bool NgWordList::IsNgUser(const std::string& userId) const {
 }
 
 bool NgWordList::HasNgWord(std::string_view text) const {
+    if (m_foldCaseAndWidth) {
+        const std::string folded = FoldNgText(text);
+        for (const std::string& word : m_ngWords) {
+            if (folded.find(FoldNgText(word)) != std::string::npos) return true;
+        }
+        return false;
+    }
     for (const std::string& word : m_ngWords) {
         if (text.find(word) != std::string_view::npos) return true;
     }
     return false;
+}
+
+bool NgWordList::AddUser(const std::string& userId) {
+    return m_ngUserIds.insert(userId).second;
+}
+
+bool NgWordList::AddWord(const std::string& word) {
+    return m_ngWords.insert(word).second;
+}
+
+bool NgWordList::AddPattern(const std::string& pattern) {
+    if (std::find(m_ngPatterns.begin(), m_ngPatterns.end(), pattern) != m_ngPatterns.end()) {
+        return false;
+    }
+    m_ngPatterns.push_back(pattern);
+    return true;
 }

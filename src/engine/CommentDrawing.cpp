@@ -40,6 +40,7 @@ bool CommentEngine::PlaceVisibleComments(std::int64_t t,
     if (m_limit == 0 || comments.Empty()) return false;
     // Counted after each comment, so a pass shows limit + 1 comments at most.
     std::int64_t remaining = m_limit;
+    m_lastPassTime = t;
     ClearRows();
     const CommentList::Iterator begin = comments.begin();
     const std::size_t count = comments.Size();
@@ -56,6 +57,26 @@ bool CommentEngine::PlaceVisibleComments(std::int64_t t,
         }
     }
     return true;
+}
+
+const Comment* CommentEngine::CommentDrawnAt(int x, int y) const {
+    const CommentList& comments = m_store.Comments();
+    if (m_limit == 0 || comments.Empty()) return nullptr;
+    // The last pass again, without placing: the same comments within the same limit.
+    const std::int64_t t = m_lastPassTime;
+    std::int64_t remaining = m_limit;
+    const Comment* found = nullptr;
+    const CommentList::ConstIterator begin = comments.begin();
+    for (std::size_t i = m_store.CursorIndex(); i < comments.Size(); ++i) {
+        const Comment& comment = begin[static_cast<std::ptrdiff_t>(i)].second;
+        if (t < comment.startMs) break;
+        if (!(comment.startMs < t && t < comment.endMs)) continue;
+        const bool inside = comment.row >= 0 && x >= comment.x && x < comment.x + comment.width &&
+                            y >= comment.row && y < comment.row + comment.height;
+        if (inside) found = &comment;
+        if (--remaining < 0) break;
+    }
+    return found;
 }
 
 void CommentEngine::DrawComments(std::int64_t t, cairo_t* cr) {

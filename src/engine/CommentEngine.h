@@ -7,6 +7,8 @@
 // only; the engine has no lock. Picture coordinates in pixels, times in ms, font sizes in
 // points.
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -101,6 +103,15 @@ class CommentEngine {
     // when it returned at once (limit 0 or no comments).
     bool PlaceVisibleComments(std::int64_t t, const std::function<void(Comment&)>& visit);
     const CommentSpriteCache& Sprites() const { return m_sprites; }
+    // The comment drawn on top at picture pixel (x, y) by the last pass (the one drawn last
+    // where several overlap), or null. Valid until comments are added, removed or cleared.
+    const Comment* CommentDrawnAt(int x, int y) const;
+    // Playback time (ms) of the last placing pass.
+    std::int64_t LastPassTime() const { return m_lastPassTime; }
+
+    // Takes out of the loaded comments those the NG lists now drop (after an entry was added),
+    // without reading the file again; returns how many went.
+    std::size_t ApplyNgLists();
 
     // ---- Display settings (commands) ----
     int Limit() const { return m_limit; }
@@ -137,4 +148,6 @@ class CommentEngine {
     CommentSpriteCache m_sprites;
     int m_limit = kDefaultLimit;
     bool m_shadow = true;
+    // Playback time of the last placing pass; below every start before the first.
+    std::int64_t m_lastPassTime = INT64_MIN;
 };

@@ -41,7 +41,7 @@ std::int32_t StartMsOf(std::int32_t vpos) {
 class CommentFileLoader final : public CommentFileHandler {
   public:
     // expectedChats only sizes the first allocation.
-    CommentFileLoader(const CommentFileNgFilter& ng, const CommentStore& store, VideoInfo& counters,
+    CommentFileLoader(CommentFileNgFilter& ng, const CommentStore& store, VideoInfo& counters,
                       std::size_t expectedChats)
         : m_ng(ng), m_store(store), m_counters(counters) {
         m_entries.reserve(expectedChats);
@@ -149,7 +149,7 @@ class CommentFileLoader final : public CommentFileHandler {
         }
     }
 
-    const CommentFileNgFilter& m_ng;
+    CommentFileNgFilter& m_ng;
     const CommentStore& m_store;
     VideoInfo& m_counters;
     std::vector<CommentListEntry> m_entries;
@@ -178,7 +178,7 @@ bool CommentEngine::LoadComments(int width, int height, const std::string& video
     if (file.empty()) return false;
 
     VideoInfo& counters = m_store.Counters();
-    const CommentFileNgFilter ngFilter(m_store.NgLists());
+    CommentFileNgFilter ngFilter(m_store.NgLists());
     CommentFileLoader loader(ngFilter, m_store, counters, ExpectedChats(file));
     const CommentFileResult result = ReadCommentFile(file, loader, {}, progress);
     if (result != CommentFileResult::Read) {
@@ -199,4 +199,11 @@ bool CommentEngine::LoadComments(int width, int height, const std::string& video
         static_cast<std::int32_t>(std::max<std::int64_t>(counters.commentCount, chatsSeen));
     Rewind();
     return true;
+}
+
+std::size_t CommentEngine::ApplyNgLists() {
+    CommentFileNgFilter ngFilter(m_store.NgLists());
+    return m_store.RemoveComments([&ngFilter](const Comment& comment) {
+        return ngFilter.Drops(std::string(comment.userId), comment.text);
+    });
 }

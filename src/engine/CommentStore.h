@@ -46,6 +46,22 @@ class CommentStore {
     Comment& Add(Comment comment, CommentSize size, int pictureWidth, TextMeasurer& measurer);
     // Deletes every comment; the cursor points at the end of the empty list.
     void Clear();
+    // Takes out the comments for which drops(comment) is true (CommentList::RemoveIf); the
+    // cursor stays on the first comment kept at or after it. Returns how many went.
+    template <typename Predicate>
+    std::size_t RemoveComments(Predicate drops) {
+        std::size_t index = 0;
+        std::size_t goneBeforeCursor = 0;
+        const std::size_t removed = m_comments.RemoveIf([&](const Comment& comment) {
+            const bool gone = drops(comment);
+            if (gone && index < m_cursor) ++goneBeforeCursor;
+            ++index;
+            return gone;
+        });
+        if (m_cursor != kAtEnd) m_cursor -= goneBeforeCursor;
+        if (m_cursor >= m_comments.Size()) m_cursor = kAtEnd;
+        return removed;
+    }
 
     CommentList& Comments() { return m_comments; }
     const CommentList& Comments() const { return m_comments; }

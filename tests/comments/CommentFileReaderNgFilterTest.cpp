@@ -138,7 +138,7 @@ TEST(CommentFileNgFilter, AgreesWithTheListOnALongListSearchedWordByWord) {
 
 TEST(CommentFileNgFilter, DropsNgUsersWhateverTheText) {
     const NgWordList list = ListOf({u"bad"}, {u"user1", u""});
-    const CommentFileNgFilter filter(list);
+    CommentFileNgFilter filter(list);
     EXPECT_TRUE(filter.Drops("user1", "fine"));
     EXPECT_TRUE(filter.Drops("", "fine"));
     EXPECT_TRUE(filter.Drops("user2", "so bad"));

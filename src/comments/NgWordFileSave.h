@@ -1,0 +1,26 @@
+#pragma once
+// Writing NG entries the viewer adds back to the NG word file, the way the file was saved: the
+// old lines stay byte for byte, the new ones follow in the file's encoding and line break.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One line of the file, without its line break: "0,<user id>", "1,<word>" or "re,<pattern>".
+// The value must hold no line break; a user id or word must hold no comma either (readers cut
+// the line there): such a text goes in as LiteralNgPattern instead.
+std::string NgUserLine(std::string_view userId);
+std::string NgWordLine(std::string_view word);
+std::string NgPatternLine(std::string_view pattern);
+
+// bytes with lines (UTF-8) added at the end: UTF-16LE when bytes are (see DecodeNgWordFileText;
+// an odd last byte is dropped), UTF-8 otherwise, each line ended by the file's first line break
+// (CRLF, LF or CR; CRLF when it has none), after one that ends the last old line if it lacks
+// one. No bytes at all give UTF-16LE with its byte-order mark and CRLF.
+std::string AppendNgWordFileLines(std::string_view bytes, const std::vector<std::string>& lines);
+
+// Reads the file at path as it is now, keeps those bytes as path + ".bak" and replaces the file
+// with lines added (AppendNgWordFileLines), each file in one step (ReplaceFileContents). A
+// missing file is made, with no ".bak". False, with the file unchanged, when a write fails or
+// the file cannot be read.
+bool AppendToNgWordFile(const std::string& path, const std::vector<std::string>& lines);
