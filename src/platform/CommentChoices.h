@@ -15,4 +15,6 @@ struct CommentChoices {
     int shadowOpacityPercent = 100;   // of their shadow, 0..100
     bool sizeFollowsPicture = false;  // sized as if the picture were 384 lines high
     int sizePercent = 100;            // comment size factor, 50..200
+    // NG words compared ignoring case and full/half width (ｗｗｗ = www); off matches exactly.
+    bool ngIgnoreCaseAndWidth = false;
 };

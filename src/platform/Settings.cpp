@@ -69,6 +69,7 @@ const CommentBoolKey kCommentBoolKeys[] = {
     {"DropAtRandom", &CommentChoices::dropAtRandom},
     {"MergeRepeats", &CommentChoices::mergeRepeats},
     {"SizeFollowsPicture", &CommentChoices::sizeFollowsPicture},
+    {"NgIgnoreCaseAndWidth", &CommentChoices::ngIgnoreCaseAndWidth},
 };
 
 // Ten times the video's size; the buttons offer at most two.

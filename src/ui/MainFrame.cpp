@@ -70,6 +70,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameSetup& setup)
         setup.skinFolder.empty() ? SkinFolders() : std::vector<std::string>{setup.skinFolder};
     for (const std::string& folder : m_skinFolders) m_skins.Load(folder);
     m_chooseVideo = setup.chooseVideo;
+    m_popUpMenu = setup.popUpMenu;
     m_sizeFactor = m_settings.scale;
     m_engine.SetShadow(m_settings.commentShadow);
 
@@ -78,12 +79,15 @@ MainFrame::MainFrame(const wxString& title, const MainFrameSetup& setup)
     CreateControls();
     CreateRadioPanels();
     BuildSizers();
+    m_engine.NgLists().SetFoldsCaseAndWidth(m_settings.comments.ngIgnoreCaseAndWidth);
     LoadNgWords();
     SetIcons(MakeAppIcons());
     DragAcceptFiles(true);
     m_positionFlash = std::make_unique<PositionFlash>(m_panel);
     m_panel->Bind(wxEVT_CONTEXT_MENU, &MainFrame::OnPictureMenu, this);
     Bind(wxEVT_MENU, &MainFrame::OnMenuCommand, this, ID_MENU_OPEN, ID_MENU_ABOUT);
+    Bind(wxEVT_MENU, &MainFrame::OnMenuCommand, this, ID_MENU_NG_HIDE_USER,
+         ID_MENU_NG_IGNORE_CASE_WIDTH);
 }
 
 MainFrame::~MainFrame() {
@@ -223,7 +227,7 @@ void MainFrame::BuildSizers() {
 }
 
 void MainFrame::LoadNgWords() {
-    const std::string path = (std::filesystem::path(m_programFolder) / "NGword.ini").string();
+    const std::string path = NgWordFilePath();
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) m_engine.NgLists().Load(path);
 }
@@ -239,6 +243,7 @@ bool MainFrame::SaveSettings() {
         m_settings.windowY = position.y;
     }
     m_settings.commentShadow = m_engine.Shadow();
+    m_settings.comments.ngIgnoreCaseAndWidth = m_engine.NgLists().FoldsCaseAndWidth();
     return m_settings.Save();
 }
 

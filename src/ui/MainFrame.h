@@ -66,6 +66,9 @@ struct MainFrameSetup {
     const TickSource* clock = nullptr;
     // Asks the user for a video to open (empty: cancelled); empty means the real open dialog.
     std::function<wxString(wxWindow* parent)> chooseVideo;
+    // Shows the picture's menu on the panel and lets the user choose; empty means the real
+    // pop-up menu. Tests choose an item from the menu built for the real click.
+    std::function<void(wxWindow* panel, wxMenu& menu)> popUpMenu;
 };
 
 class MainFrame : public wxFrame, private PanelOwner, private PlaybackWindow {
@@ -161,6 +164,17 @@ class MainFrame : public wxFrame, private PanelOwner, private PlaybackWindow {
     void ToggleComments();
     void FlashPosition();
     void ShowAbout();
+    // ---- NG entries from the picture (MainFrameNg.cpp) ----
+    // Remembers the comment drawn under a right click at screen point at (none for a menu
+    // opened from the keyboard), for the menu's NG items.
+    void FindMenuComment(const wxPoint& at);
+    void HideMenuCommentUser();
+    void HideMenuCommentText();
+    void ToggleNgIgnoreCaseAndWidth();
+    // Takes the comments the lists now drop out of the loaded ones, shows the picture without
+    // them, and adds line to the NG word file (its old contents kept as NGword.ini.bak).
+    void ApplyNewNgEntry(const std::string& line);
+    std::string NgWordFilePath() const;
 
     // ---- Commands (MainFramePlayback.cpp, MainFrameControls.cpp) ----
     // Opens the video path in the control its extension picks and sizes the window for it.
@@ -229,6 +243,13 @@ class MainFrame : public wxFrame, private PanelOwner, private PlaybackWindow {
     std::string m_programFolder;
     std::vector<std::string> m_skinFolders;
     std::function<wxString(wxWindow*)> m_chooseVideo;
+    std::function<void(wxWindow*, wxMenu&)> m_popUpMenu;
+    // The comment the picture's menu was opened on: copies, since the comment may go.
+    struct MenuComment {
+        bool found = false;
+        std::string userId;
+        std::string text;
+    } m_menuComment;
 
     bool m_resumeAfterDrag = false;
     bool m_stayOnTop = true;

@@ -42,6 +42,10 @@ PictureMenuState MainFrame::MenuState() const {
     state.commentLimit = m_engine.Limit();
     state.shadow = m_engine.Shadow();
     state.stayOnTop = m_stayOnTop;
+    state.onComment = m_menuComment.found;
+    state.commentHasUser = m_menuComment.found && !m_menuComment.userId.empty();
+    state.commentHasText = m_menuComment.found && !m_menuComment.text.empty();
+    state.ngIgnoreCaseAndWidth = m_engine.NgLists().FoldsCaseAndWidth();
     return state;
 }
 
@@ -51,8 +55,13 @@ void MainFrame::OnPictureMenu(wxContextMenuEvent& event) {
         event.Skip();
         return;
     }
+    FindMenuComment(event.GetPosition());
     const std::unique_ptr<wxMenu> menu = MakePictureMenu(MenuState());
-    m_panel->PopupMenu(menu.get());
+    if (m_popUpMenu) {
+        m_popUpMenu(m_panel, *menu);
+    } else {
+        m_panel->PopupMenu(menu.get());
+    }
 }
 
 void MainFrame::OnMenuCommand(wxCommandEvent& event) {
@@ -93,6 +102,15 @@ void MainFrame::OnMenuCommand(wxCommandEvent& event) {
             break;
         case ID_MENU_ABOUT:
             ShowAbout();
+            break;
+        case ID_MENU_NG_HIDE_USER:
+            HideMenuCommentUser();
+            break;
+        case ID_MENU_NG_HIDE_TEXT:
+            HideMenuCommentText();
+            break;
+        case ID_MENU_NG_IGNORE_CASE_WIDTH:
+            ToggleNgIgnoreCaseAndWidth();
             break;
         default:
             event.Skip();
@@ -142,7 +160,7 @@ void MainFrame::FlashPosition() {
 void MainFrame::ShowAbout() {
     AboutFacts facts;
     facts.settingsFile = m_settings.FilePath();
-    facts.ngWordFile = (std::filesystem::path(m_programFolder) / "NGword.ini").string();
+    facts.ngWordFile = NgWordFilePath();
     facts.skinFolders = m_skinFolders;
     ShowAboutWindow(this, facts);
 }

@@ -199,6 +199,16 @@ void Panel::PaintPlaying(wxDC& dc, MediaCtrl& media) {
                                                : PaintPacer::Interval(now, m_clock.Now()));
 }
 
+void Panel::ComposeAgain() {
+    MediaCtrl* media = m_owner.ActiveMedia();
+    if (!media || !m_composer.Picture()) return;
+    const wxSize pixels = PicturePixels();
+    const std::int64_t t = m_owner.Engine().LastPassTime();
+    m_composer.Compose(pixels.x, pixels.y, media->GetBackend(), m_owner.Engine(),
+                       [t] { return t; });
+    Refresh(false);
+}
+
 void Panel::PaintStill(wxDC& dc) {
     const int width = DrawWidth();
     const int height = DrawHeight();

@@ -79,6 +79,10 @@ class Panel : public wxPanel {
     int DrawWidth() const { return m_drawWidth.load(std::memory_order_relaxed); }
     int DrawHeight() const { return m_drawHeight.load(std::memory_order_relaxed); }
 
+    // Paused: composes the picture again with the comments at the time they were last drawn
+    // (after some were taken out) and repaints. Does nothing before a picture was composed.
+    void ComposeAgain();
+
     std::uint32_t LastPaintTick() const { return m_pacer.LastDrawTick(); }
     // How many frames this panel has composed and shown (for tests and benchmarks).
     long FramesDrawn() const { return m_framesDrawn; }

@@ -15,10 +15,26 @@ wxString RecentLabel(const std::string& path) {
     return label;
 }
 
+void AppendCommentNgItems(wxMenu& menu, const PictureMenuState& state) {
+    if (!state.onComment) return;
+    menu.Append(ID_MENU_NG_HIDE_USER, Tr("このユーザーを非表示"));
+    menu.Enable(ID_MENU_NG_HIDE_USER, state.commentHasUser);
+    menu.Append(ID_MENU_NG_HIDE_TEXT, Tr("このテキストのコメントを非表示"));
+    menu.Enable(ID_MENU_NG_HIDE_TEXT, state.commentHasText);
+    menu.AppendSeparator();
+}
+
+void AppendNgMatchingItem(wxMenu& comments, const PictureMenuState& state) {
+    comments.AppendSeparator();
+    comments.AppendCheckItem(ID_MENU_NG_IGNORE_CASE_WIDTH, Tr("NG: 大文字小文字・全角半角を無視"));
+    comments.Check(ID_MENU_NG_IGNORE_CASE_WIDTH, state.ngIgnoreCaseAndWidth);
+}
+
 }  // namespace
 
 std::unique_ptr<wxMenu> MakePictureMenu(const PictureMenuState& state) {
     auto menu = std::make_unique<wxMenu>();
+    AppendCommentNgItems(*menu, state);
     menu->Append(ID_MENU_OPEN, Tr("開く...") + "\tCtrl+O");
 
     auto* recent = new wxMenu;
@@ -54,6 +70,7 @@ std::unique_ptr<wxMenu> MakePictureMenu(const PictureMenuState& state) {
     comments->AppendSeparator();
     comments->AppendCheckItem(ID_MENU_SHADOW, Tr("影") + "\tS");
     comments->Check(ID_MENU_SHADOW, state.shadow);
+    AppendNgMatchingItem(*comments, state);
     menu->AppendSubMenu(comments, Tr("コメント"));
 
     menu->AppendCheckItem(ID_MENU_STAY_ON_TOP, Tr("常に手前に表示"));

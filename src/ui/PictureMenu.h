@@ -1,5 +1,6 @@
 #pragma once
-// The menu a right click on the picture opens: Open…, Open recent ▸, Size ▸, Comments ▸, Stay on
+// The menu a right click on the picture opens: on a comment, Hide this user and Hide comments
+// with this text first; then Open…, Open recent ▸, Size ▸, Comments ▸, Stay on
 // top, Keyboard keys…, About. It only shows the state it is given and sends the ids below as
 // menu commands to the window it pops up on. GUI thread.
 
@@ -26,12 +27,25 @@ enum : int {
     ID_MENU_ABOUT,
 };
 
+// NG entries made from the picture, and how NG words compare.
+enum : int {
+    ID_MENU_NG_HIDE_USER = 1160,
+    ID_MENU_NG_HIDE_TEXT,
+    ID_MENU_NG_IGNORE_CASE_WIDTH,
+};
+
 struct PictureMenuState {
     std::vector<std::string> recentFiles;  // UTF-8 paths, newest first
     double sizeFactor = 1.0;               // negative: full screen
     int commentLimit = 100;
     bool shadow = true;
     bool stayOnTop = true;
+    // The right click was on a comment: the menu starts with "Hide this user" (enabled when the
+    // comment has a user id) and "Hide comments with this text" (when it has a text).
+    bool onComment = false;
+    bool commentHasUser = false;
+    bool commentHasText = false;
+    bool ngIgnoreCaseAndWidth = false;
 };
 
 std::unique_ptr<wxMenu> MakePictureMenu(const PictureMenuState& state);

@@ -333,6 +333,26 @@ TEST(Settings, GroupsDifferingOnlyInTheCaseOfNonAsciiLettersAreReadAsOne) {
     EXPECT_EQ(saved.find("\u00E4"), std::string::npos) << saved;
 }
 
+TEST(Settings, NgMatchingIsKeptInTheCommentsGroupBesideOtherKeys) {
+    TempFolder folder;
+    const std::string path = folder.File("telvo.ini");
+    WriteTextFile(path, "[Player]\nVolume=50000\n[Comments]\nOther=7\nNgIgnoreCaseAndWidth=1\n");
+    Settings settings(folder.Path());
+    settings.Load();
+    EXPECT_TRUE(settings.comments.ngIgnoreCaseAndWidth);
+    ASSERT_TRUE(settings.Save());
+    EXPECT_NE(ReadTextFile(path).find("[Comments]\nOther=7\nNgIgnoreCaseAndWidth=1\n"),
+              std::string::npos);
+
+    settings.Load();
+    settings.comments.ngIgnoreCaseAndWidth = false;
+    ASSERT_TRUE(settings.Save());
+    const std::string off = ReadTextFile(path);
+    EXPECT_NE(off.find("[Comments]\nOther=7\nNgIgnoreCaseAndWidth=0\n"), std::string::npos) << off;
+    settings.Load();
+    EXPECT_FALSE(settings.comments.ngIgnoreCaseAndWidth);
+}
+
 TEST(Settings, KelderwickIniIsReadAndWrittenInsteadOfTelvoIni) {
     TempFolder folder;
     const std::string telvoIni = "[Player]\nVolume=10000\n";
