@@ -72,6 +72,12 @@ const CommentBoolKey kCommentBoolKeys[] = {
     {"NgIgnoreCaseAndWidth", &CommentChoices::ngIgnoreCaseAndWidth},
 };
 
+const char* const kCommentListShown = "/Comments/ListShown";
+const char* const kCommentListWidth = "/Comments/ListWidth";
+constexpr int kCommentListDefaultWidth = 400;
+constexpr int kCommentListMinWidth = 200;
+constexpr int kCommentListMaxWidth = 1000;
+
 // Ten times the video's size; the buttons offer at most two.
 constexpr int kMaxSizePercent = 1000;
 
@@ -273,6 +279,26 @@ void Settings::ReadValues() {
     }
 
     comments = ReadCommentChoices(config);
+    ReadCommentListValues();
+}
+
+void Settings::ReadCommentListValues() {
+    const wxFileConfig& config = *m_config;
+    commentListShown = ReadInt(config, kCommentListShown, 0) > 0;
+    commentListWidth = std::clamp(ReadInt(config, kCommentListWidth, kCommentListDefaultWidth),
+                                  kCommentListMinWidth, kCommentListMaxWidth);
+}
+
+// A value still at its default is written only over one the file already holds, so a file
+// of a player that never showed the list stays as it was.
+void Settings::WriteCommentListValues() {
+    wxFileConfig& config = *m_config;
+    if (commentListShown || config.HasEntry(kCommentListShown)) {
+        config.Write(kCommentListShown, commentListShown ? 1L : 0L);
+    }
+    if (commentListWidth != kCommentListDefaultWidth || config.HasEntry(kCommentListWidth)) {
+        config.Write(kCommentListWidth, static_cast<long>(commentListWidth));
+    }
 }
 
 bool Settings::Save() {
@@ -312,6 +338,7 @@ bool Settings::SavedText(std::string* bytes) {
                      wxString::FromUTF8(recentFiles[i]));
     }
     WriteCommentChoices(config, comments);
+    WriteCommentListValues();
 
     wxMemoryOutputStream out;
     const bool serialised = config.Save(out, wxConvUTF8);

@@ -60,10 +60,17 @@ class Settings {
     std::vector<std::string> recentFiles;
     CommentChoices comments;
 
+    // The comment list beside the picture, in group "Comments" (keys "ListShown", "ListWidth"),
+    // which readers knowing only "Player" pass over.
+    bool commentListShown = false;
+    int commentListWidth = 400;  // pixels; a stored width is clamped to 200..1000
+
   private:
     void OpenConfig();
     void OpenConfigFromText(const std::string& bytes);
     void ReadValues();
+    void ReadCommentListValues();
+    void WriteCommentListValues();
 
     std::string m_folder;
     std::string m_path;

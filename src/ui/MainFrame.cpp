@@ -80,6 +80,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameSetup& setup)
     CreateRadioPanels();
     BuildSizers();
     m_engine.NgLists().SetFoldsCaseAndWidth(m_settings.comments.ngIgnoreCaseAndWidth);
+    CreateCommentList();
     LoadNgWords();
     SetIcons(MakeAppIcons());
     DragAcceptFiles(true);
@@ -88,6 +89,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameSetup& setup)
     Bind(wxEVT_MENU, &MainFrame::OnMenuCommand, this, ID_MENU_OPEN, ID_MENU_ABOUT);
     Bind(wxEVT_MENU, &MainFrame::OnMenuCommand, this, ID_MENU_NG_HIDE_USER,
          ID_MENU_NG_IGNORE_CASE_WIDTH);
+    Bind(wxEVT_MENU, &MainFrame::OnMenuCommand, this, ID_MENU_COMMENT_LIST);
+    PlaceCommentList();
 }
 
 MainFrame::~MainFrame() {

@@ -6,6 +6,7 @@
 // MainFramePlayback.cpp and MainFrameControls.cpp. What plays, the reference point, the playback
 // number and the two threads are Playback's; the fields below of those names are views of it.
 // GUI thread only.
+// The comment list, when shown, stands beside all of it (MainFrameCommentList.cpp).
 
 #include <wx/bmpbuttn.h>
 #include <wx/frame.h>
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/CommentEngine.h"
@@ -27,6 +29,7 @@
 #include "platform/MessagePresenter.h"
 #include "platform/Settings.h"
 #include "platform/TickCount.h"
+#include "ui/CommentListPanel.h"
 #include "ui/Panel.h"
 #include "ui/PictureMenu.h"
 #include "ui/SkinImages.h"
@@ -71,7 +74,10 @@ struct MainFrameSetup {
     std::function<void(wxWindow* panel, wxMenu& menu)> popUpMenu;
 };
 
-class MainFrame : public wxFrame, private PanelOwner, private PlaybackWindow {
+class MainFrame : public wxFrame,
+                  private PanelOwner,
+                  private PlaybackWindow,
+                  private CommentListOwner {
   public:
     explicit MainFrame(const wxString& title, const MainFrameSetup& setup = MainFrameSetup());
     ~MainFrame() override;
@@ -119,6 +125,7 @@ class MainFrame : public wxFrame, private PanelOwner, private PlaybackWindow {
     MediaCtrl* GetActiveMedia() const { return m_media; }
     CommentEngine& GetEngine() { return m_engine; }
     double GetSizeFactor() const { return m_sizeFactor; }
+    CommentListPanel* GetCommentList() const { return m_commentList; }
     int GetPaintInterval() const { return m_paintInterval.load(std::memory_order_relaxed); }
 
   private:
@@ -175,6 +182,18 @@ class MainFrame : public wxFrame, private PanelOwner, private PlaybackWindow {
     // them, and adds line to the NG word file (its old contents kept as NGword.ini.bak).
     void ApplyNewNgEntry(const std::string& line);
     std::string NgWordFilePath() const;
+    // ---- The comment list beside the picture (MainFrameCommentList.cpp) ----
+    void CreateCommentList();
+    // The L key and the picture menu's item: the list's wanted state flips, then is placed.
+    void ToggleCommentList();
+    // Shows the list when it is wanted and the window is not full screen, hides it otherwise;
+    // the window grows or shrinks by its width so the picture keeps its size.
+    void PlaceCommentList();
+    // The list's width while it is shown, else 0: what the picture leaves beside it.
+    int CommentListWidthShown() const;
+    // CommentListOwner
+    std::optional<std::int64_t> PlayingTime() const override;
+    void SeekToComment(const Comment& comment) override;
 
     // ---- Commands (MainFramePlayback.cpp, MainFrameControls.cpp) ----
     // Opens the video path in the control its extension picks and sizes the window for it.
@@ -299,6 +318,10 @@ class MainFrame : public wxFrame, private PanelOwner, private PlaybackWindow {
     int m_limitBeforeHiding = CommentEngine::kDefaultLimit;
     std::unique_ptr<PositionFlash> m_positionFlash;
     std::chrono::steady_clock::time_point m_lastLoadProgress;
+    CommentListPanel* m_commentList = nullptr;
+    // The windowed client size (the one the window manager gives back after full screen)
+    // includes the list's width.
+    bool m_listRoomInWindow = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -105,6 +105,11 @@ void MainFrame::OnRadio(wxCommandEvent& event) {
 }
 
 void MainFrame::OnCharHook(wxKeyEvent& event) {
+    // Typing in the comment list's search field (or moving in its rows) is not a command.
+    if (m_commentList->WantsKey(event)) {
+        event.Skip();
+        return;
+    }
     const int modifiers = event.GetModifiers();
     // A playing movie whose buttons ask for this key (press Enter to start) takes it first.
     if ((modifiers == wxMOD_NONE || modifiers == wxMOD_SHIFT) &&
@@ -178,6 +183,9 @@ void MainFrame::OnCharHook(wxKeyEvent& event) {
             break;
         case 'O':
             FlashPosition();
+            break;
+        case 'L':
+            ToggleCommentList();
             break;
         case '1':
             SetSizeMode(ID_SIZE_10);

@@ -127,7 +127,9 @@ void MainFrame::SwitchFullScreen(bool on) {
     // The control holds the picture area in the sizer while the frame changes size.
     const bool wasShown = m_media->IsShown();
     m_media->Show();
+    if (on) PlaceCommentList();
     RequestFullScreen(*this, on);
+    if (!on) PlaceCommentList();
     m_media->Show(wasShown);
     m_panel->Layout();
 }

@@ -46,6 +46,7 @@ PictureMenuState MainFrame::MenuState() const {
     state.commentHasUser = m_menuComment.found && !m_menuComment.userId.empty();
     state.commentHasText = m_menuComment.found && !m_menuComment.text.empty();
     state.ngIgnoreCaseAndWidth = m_engine.NgLists().FoldsCaseAndWidth();
+    state.commentList = m_settings.commentListShown;
     return state;
 }
 
@@ -111,6 +112,9 @@ void MainFrame::OnMenuCommand(wxCommandEvent& event) {
             break;
         case ID_MENU_NG_IGNORE_CASE_WIDTH:
             ToggleNgIgnoreCaseAndWidth();
+            break;
+        case ID_MENU_COMMENT_LIST:
+            ToggleCommentList();
             break;
         default:
             event.Skip();

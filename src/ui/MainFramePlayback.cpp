@@ -84,10 +84,12 @@ PictureSize MainFrame::SizePicture(int width, int height, double& commentFactor)
     wxSize picture;
     if (commentFactor > 0) {
         const wxSize wanted = PictureForFactor(video, commentFactor);
-        const wxSize client = RequestClientSize(*this, wxSize(wanted.x, wanted.y + bar));
+        const int side = CommentListWidthShown();
+        const wxSize client = RequestClientSize(*this, wxSize(wanted.x + side, wanted.y + bar));
+        m_listRoomInWindow = side > 0;
         KeepOnWorkArea(*this);
         // A window manager may give less than asked: the picture then shrinks with its aspect.
-        picture = FitPictureInside(wanted, wxSize(client.x, client.y - bar));
+        picture = FitPictureInside(wanted, wxSize(client.x - side, client.y - bar));
         if (picture != wanted && video.y > 0) commentFactor = double(picture.y) / video.y;
         if (wanted.x == 0 || wanted.y == 0) picture = wanted;
     } else {
@@ -119,15 +121,16 @@ void MainFrame::LoadComments(PictureSize pixels, double commentScale) {
     m_engine.LoadComments(
         pixels.width, pixels.height, std::string(m_path.fn_str()), commentScale, translated,
         [this](std::uint64_t read, std::uint64_t total) { ShowCommentLoadProgress(read, total); });
+    m_commentList->ShowComments(m_engine.Comments());
 }
 
 wxSize MainFrame::PictureForFactor(const wxSize& video, double& factor) const {
     const wxSize exact = ExactPicture(video, factor);
-    // What the work area leaves for the picture once the decorations and the control bar
-    // are in.
+    // What the work area leaves for the picture once the decorations, the control bar and the
+    // comment list are in.
     const wxSize decorations = DecorationSize(*this);
-    const wxSize room =
-        WorkAreaOf(*this).GetSize() - decorations - wxSize(0, m_controlBar->CalcMin().y);
+    const wxSize room = WorkAreaOf(*this).GetSize() - decorations -
+                        wxSize(CommentListWidthShown(), m_controlBar->CalcMin().y);
     const wxSize fitted = FitPictureInside(exact, room);
     if (fitted == exact || fitted.x == 0) return exact;
     factor = double(fitted.y) / video.y;
@@ -185,6 +188,7 @@ void MainFrame::StopThreads() {
 
 void MainFrame::StopPlayback(long session) {
     if (!m_playback.Stop(session)) return;
+    m_commentList->Clear();
     m_engine.Clear();
     m_seekSlider->SetValue(0);
     ShowPlayButton(false);

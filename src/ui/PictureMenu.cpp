@@ -73,6 +73,9 @@ std::unique_ptr<wxMenu> MakePictureMenu(const PictureMenuState& state) {
     AppendNgMatchingItem(*comments, state);
     menu->AppendSubMenu(comments, Tr("コメント"));
 
+    menu->AppendCheckItem(ID_MENU_COMMENT_LIST, Tr("コメントリスト") + "\tL");
+    menu->Check(ID_MENU_COMMENT_LIST, state.commentList);
+
     menu->AppendCheckItem(ID_MENU_STAY_ON_TOP, Tr("常に手前に表示"));
     menu->Check(ID_MENU_STAY_ON_TOP, state.stayOnTop);
     menu->AppendSeparator();

@@ -1,6 +1,6 @@
 #pragma once
 // The menu a right click on the picture opens: on a comment, Hide this user and Hide comments
-// with this text first; then Open…, Open recent ▸, Size ▸, Comments ▸, Stay on
+// with this text first; then Open…, Open recent ▸, Size ▸, Comments ▸, Comment list, Stay on
 // top, Keyboard keys…, About. It only shows the state it is given and sends the ids below as
 // menu commands to the window it pops up on. GUI thread.
 
@@ -33,6 +33,8 @@ enum : int {
     ID_MENU_NG_HIDE_TEXT,
     ID_MENU_NG_IGNORE_CASE_WIDTH,
 };
+// The comment list beside the picture, shown or hidden.
+enum : int { ID_MENU_COMMENT_LIST = 1150 };
 
 struct PictureMenuState {
     std::vector<std::string> recentFiles;  // UTF-8 paths, newest first
@@ -46,6 +48,7 @@ struct PictureMenuState {
     bool commentHasUser = false;
     bool commentHasText = false;
     bool ngIgnoreCaseAndWidth = false;
+    bool commentList = false;  // the comment list is wanted beside the picture
 };
 
 std::unique_ptr<wxMenu> MakePictureMenu(const PictureMenuState& state);

@@ -183,6 +183,68 @@ INSTANTIATE_TEST_SUITE_P(
                  "Volume=10000\n[Other]\nVolume=20000\n[Player]\nVolume=100000\n"
                  "WinSizePer=100\ntelvo-x=-1\ntelvo-y=-1\nCommentShadowSize=1\n"}));
 
+// The comment list's keys live in group "Comments": read, clamped, and written only once they
+// matter, so the file of a player that never showed the list stays as it was.
+TEST(Settings, TheCommentListsStateIsReadAndWrittenInGroupComments) {
+    const struct {
+        const char* what;
+        std::string contents;
+        bool shown;
+        int width;
+        std::string savedGroup;  // the saved group "[Comments]" with its keys; empty: no such group
+    } cases[] = {
+        {"no group: hidden at 400 pixels, nothing written", "[Player]\nVolume=30000\n", false, 400,
+         ""},
+        {"shown", "[Comments]\nListShown=1\n", true, 400, "[Comments]\nListShown=1\n"},
+        {"hidden as stored, a width of its own", "[Comments]\nListShown=0\nListWidth=300\n", false,
+         300, "[Comments]\nListShown=0\nListWidth=300\n"},
+        {"a width beyond 1000 is clamped", "[Comments]\nListWidth=5000\n", false, 1000,
+         "[Comments]\nListWidth=1000\n"},
+        {"a width below 200 is clamped", "[Comments]\nListWidth=-5\n", false, 200,
+         "[Comments]\nListWidth=200\n"},
+        {"values that are not numbers read as the defaults",
+         "[Comments]\nListShown=yes\nListWidth=wide\n", false, 400,
+         "[Comments]\nListShown=0\nListWidth=400\n"},
+        {"other keys of the group are kept", "[Comments]\nOther=7\nListShown=2\n", true, 400,
+         "[Comments]\nOther=7\nListShown=1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string path = folder.File("telvo.ini");
+        WriteTextFile(path, c.contents);
+        Settings settings(folder.Path());
+        settings.Load();
+        EXPECT_EQ(settings.commentListShown, c.shown);
+        EXPECT_EQ(settings.commentListWidth, c.width);
+        ASSERT_TRUE(settings.Save());
+        const std::string saved = ReadTextFile(path);
+        const std::size_t group = saved.find("[Comments]");
+        const std::size_t next = saved.find("\n[", group);
+        EXPECT_EQ(group == std::string::npos
+                      ? std::string()
+                      : saved.substr(group, next == std::string::npos ? next : next + 1 - group),
+                  c.savedGroup);
+    }
+}
+
+TEST(Settings, TheCommentListShownThenHiddenReachesTheNextRuns) {
+    TempFolder folder;
+    for (const bool shown : {true, false}) {
+        {
+            Settings run(folder.Path());
+            run.Load();
+            run.commentListShown = shown;
+            run.commentListWidth = 333;
+            ASSERT_TRUE(run.Save());
+        }
+        Settings next(folder.Path());
+        next.Load();
+        EXPECT_EQ(next.commentListShown, shown);
+        EXPECT_EQ(next.commentListWidth, 333);
+    }
+}
+
 TEST(Settings, ValuesChangedDuringTheRunReachTheNextRun) {
     TempFolder folder;
     {
