@@ -100,8 +100,11 @@ TEST_F(MainFrameTest, ComesUpAt400x300WithEveryControl) {
 
     Panel* panel = frame->GetPicturePanel();
     ASSERT_NE(panel, nullptr);
-    ASSERT_EQ(frame->GetChildren().GetCount(), 1u);
+    // The picture panel fills the client area; the comment list beside it starts hidden.
+    ASSERT_EQ(frame->GetChildren().GetCount(), 2u);
     EXPECT_EQ(frame->GetChildren().GetFirst()->GetData(), panel);
+    EXPECT_EQ(frame->GetChildren().GetLast()->GetData(), frame->GetCommentList());
+    EXPECT_FALSE(frame->GetCommentList()->IsShown());
     EXPECT_EQ(panel->GetName(), "panel");
     EXPECT_EQ(panel->GetBackgroundStyle(), wxBG_STYLE_CUSTOM);
     EXPECT_EQ(panel->GetClientSize(), frame->GetClientSize());
