@@ -44,8 +44,9 @@ void LoadVisibleComments(CommentEngine& engine, double scale) {
 }
 
 template <typename Pass>
-void RunPasses(benchmark::State& state, Pass pass) {
+void RunPasses(benchmark::State& state, Pass pass, const CommentChoices& choices = {}) {
     CommentEngine engine;
+    engine.SetChoices(choices);
     LoadVisibleComments(engine, state.range(0) / 10.0);
     // The video frame, copied into the picture before each pass as the panel's frame copy does
     // (not timed), so the pass finds the picture in the caches as it would in the player.
@@ -88,6 +89,18 @@ void BM_DrawPassSprites(benchmark::State& state) {
     RunPasses(state, [](CommentEngine& e, std::int64_t t, cairo_t* cr) { e.DrawComments(t, cr); });
 }
 BENCHMARK(BM_DrawPassSprites)->Unit(benchmark::kMillisecond)->Arg(10)->Arg(20)->Arg(30);
+
+// The same at 50 % comment and 30 % shadow opacity, which the sprites carry in their alpha: the
+// ratio to BM_DrawPassSprites is what opacity costs a pass.
+void BM_DrawPassSpritesAtOpacity(benchmark::State& state) {
+    CommentChoices choices;
+    choices.opacityPercent = 50;
+    choices.shadowOpacityPercent = 30;
+    RunPasses(
+        state, [](CommentEngine& e, std::int64_t t, cairo_t* cr) { e.DrawComments(t, cr); },
+        choices);
+}
+BENCHMARK(BM_DrawPassSpritesAtOpacity)->Unit(benchmark::kMillisecond)->Arg(10)->Arg(20)->Arg(30);
 
 // The sprites painted by Cairo, as for a clipped target: what blending them ourselves saves.
 void BM_DrawPassSpritesThroughCairo(benchmark::State& state) {

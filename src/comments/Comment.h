@@ -13,12 +13,14 @@ enum class CommentPosition : std::int32_t { Top = 0, Scroll = 1, Bottom = 2 };
 // Chosen by the mail string; picks the font size at layout and is not stored in the comment.
 enum class CommentSize { Medium, Big, Small };
 
-// Every comment is shown for this long after its start.
+// Every comment is shown for this long after its start, unless the player is told otherwise
+// (never longer than the second value).
 constexpr std::int32_t kCommentDurationMs = 3000;
+constexpr std::int32_t kMaxCommentDurationMs = 10000;
 
 struct Comment {
     std::int32_t startMs = 0;  // file vpos x 10
-    std::int32_t endMs = 0;    // startMs + kCommentDurationMs
+    std::int32_t endMs = 0;    // startMs + the display duration (kCommentDurationMs)
     double speed = 0.0;        // pixels per ms, scrolling comments only
     std::int32_t x = 0;        // left edge of the text
     std::int32_t row = -1;     // top edge of the text; -1 until the drawing pass places it

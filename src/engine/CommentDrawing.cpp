@@ -9,8 +9,13 @@
 
 namespace {
 
-void SetSource(cairo_t* cr, const CommentColour& colour) {
-    cairo_set_source_rgb(cr, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0);
+void SetSource(cairo_t* cr, const CommentColour& colour, double opacity) {
+    if (opacity >= 1.0) {
+        cairo_set_source_rgb(cr, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0);
+    } else {
+        cairo_set_source_rgba(cr, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0,
+                              opacity);
+    }
 }
 
 }  // namespace
@@ -21,15 +26,16 @@ const CommentColour& CommentTextColour(const Comment& comment) {
 }
 
 void DrawCommentText(cairo_t* cr, PangoLayout* layout, const Comment& comment, double x, double y,
-                     bool shadow, const CommentColour& shadowColour) {
+                     bool shadow, const CommentColour& shadowColour,
+                     const CommentOpacity& opacity) {
     if (comment.font == nullptr) return;
     SetCommentLayoutText(layout, *comment.font, comment.text);
     if (shadow) {
-        SetSource(cr, shadowColour);
+        SetSource(cr, shadowColour, opacity.shadow);
         cairo_move_to(cr, x + 1, y + 1);
         pango_cairo_show_layout(cr, layout);
     }
-    SetSource(cr, CommentTextColour(comment));
+    SetSource(cr, CommentTextColour(comment), opacity.text);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);
 }
@@ -102,18 +108,21 @@ void CommentEngine::DrawCommentsAsText(std::int64_t t, cairo_t* cr) {
     // As a device context's DrawText: each call lays its text out and draws it, so a comment
     // with a shadow is laid out twice.
     const auto drawText = [cr, layout](const Comment& comment, const CommentColour& colour,
-                                       double x, double y) {
+                                       double opacity, double x, double y) {
         SetCommentLayoutText(layout, *comment.font, comment.text);
-        SetSource(cr, colour);
+        SetSource(cr, colour, opacity);
         cairo_move_to(cr, x, y);
         pango_cairo_show_layout(cr, layout);
     };
     const bool shadow = m_shadow;
     const CommentColour& shadowColour = ShadowColour();
+    const CommentOpacity opacity = m_sprites.Opacity();
     PlaceVisibleComments(t, [&](Comment& comment) {
         if (comment.font == nullptr) return;
-        if (shadow) drawText(comment, shadowColour, comment.x + 1.0, comment.row + 1.0);
-        drawText(comment, CommentTextColour(comment), comment.x, comment.row);
+        if (shadow) {
+            drawText(comment, shadowColour, opacity.shadow, comment.x + 1.0, comment.row + 1.0);
+        }
+        drawText(comment, CommentTextColour(comment), opacity.text, comment.x, comment.row);
     });
     g_object_unref(layout);
 }

@@ -22,6 +22,7 @@
 #include "engine/CommentRowLayout.h"
 #include "engine/CommentSpriteCache.h"
 #include "engine/CommentStore.h"
+#include "platform/CommentChoices.h"
 #include "platform/Fonts.h"
 #include "platform/TextMeasurer.h"
 
@@ -36,6 +37,9 @@ class CommentEngine {
     static constexpr int kBaseSmallSize = CommentStore::kBaseSmallSize;
     // Rows a scrolling comment keeps beyond its height while its right end is still entering.
     static constexpr int kScrollTrailRows = CommentRowLayout::kScrollTrailRows;
+    // The picture height comment files were written for: with "size follows the picture" a
+    // comment takes the share of the picture it takes at this height.
+    static constexpr int kReferencePictureHeight = 384;
 
     CommentEngine();
     ~CommentEngine();
@@ -78,13 +82,13 @@ class CommentEngine {
     void SeedFallbackRandom(std::uint32_t seed) { m_rows.SeedFallbackRandom(seed); }
 
     // ---- Loading and drawing ----
-    // Loads the comment file beside videoPath for a width x height picture at size factor
-    // scale: Prepare, then the file (the sidecar by replaced extension, else the first
-    // "<base>*.xml" of the folder by name), NG filtering, layout, counters, Rewind. False with
-    // no file (no message) or an unreadable, malformed or too large one ("XML読み込みエラー"
-    // through messages, saying so when it is too large); the engine then holds no comments and
-    // zero counters. progress, when given, is told after each piece of the file is read (not
-    // during layout, when the engine is being filled).
+    // Loads the comment file beside videoPath for a width x height picture at size factor scale
+    // (taken through ChosenScale): Prepare, then the file (the sidecar by replaced extension,
+    // else the first "<base>*.xml" of the folder by name), NG filtering, thinning by the density
+    // choices, layout, counters, Rewind. False with no file (no message) or an unreadable,
+    // malformed or too large one ("XML読み込みエラー" through messages, saying so when it is too
+    // large); the engine then holds no comments and zero counters. progress, when given, is told
+    // after each piece of the file is read (not during layout, when the engine is being filled).
     bool LoadComments(int width, int height, const std::string& videoPath, double scale,
                       class MessagePresenter& messages, const CommentFileProgress& progress = {});
 
@@ -114,6 +118,15 @@ class CommentEngine {
     std::size_t ApplyNgLists();
 
     // ---- Display settings (commands) ----
+    // The display choices: opacity from the next drawing pass on, density, duration and size
+    // from the next LoadComments (NeedsReload says whether a change needs one).
+    void SetChoices(const CommentChoices& choices);
+    const CommentChoices& Choices() const { return m_choices; }
+    static bool NeedsReload(const CommentChoices& before, const CommentChoices& after);
+    // The size factor comments are laid out at for a picture of pictureHeight pixels shown at
+    // size factor scale: the picture's height over kReferencePictureHeight when the size follows
+    // the picture, else scale; times the comment size factor.
+    double ChosenScale(int pictureHeight, double scale) const;
     int Limit() const { return m_limit; }
     void SetLimit(int limit) { m_limit = limit; }
     bool Shadow() const { return m_shadow; }
@@ -150,4 +163,5 @@ class CommentEngine {
     bool m_shadow = true;
     // Playback time of the last placing pass; below every start before the first.
     std::int64_t m_lastPassTime = INT64_MIN;
+    CommentChoices m_choices;
 };

@@ -17,6 +17,7 @@
 #include "comments/CommentFileNgFilter.h"
 #include "comments/CommentFileReader.h"
 #include "comments/CommentTextArena.h"
+#include "comments/CommentThinning.h"
 #include "comments/MailCommands.h"
 #include "engine/CommentEngine.h"
 #include "platform/MessagePresenter.h"
@@ -27,12 +28,12 @@ constexpr char kUnreadableFileMessage[] = "XML読み込みエラー";
 constexpr char kTooLargeFileMessage[] =
     "XML読み込みエラー: コメントファイルが大きすぎます（64 MiB、500000 件まで）";
 
-// vpos is in hundredths of a second. Kept where startMs + 3000 still fits 32 bits: a vpos
+// vpos is in hundredths of a second. Kept where startMs + durationMs still fits 32 bits: a vpos
 // beyond ±21 million seconds would otherwise wrap into a comment that shows at the start.
-std::int32_t StartMsOf(std::int32_t vpos) {
+std::int32_t StartMsOf(std::int32_t vpos, std::int32_t durationMs) {
     const std::int64_t startMs = std::int64_t{vpos} * 10;
     return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(startMs, INT32_MIN, INT32_MAX - kCommentDurationMs));
+        std::clamp<std::int64_t>(startMs, INT32_MIN, INT32_MAX - durationMs));
 }
 
 // Keeps each accepted chat as a comment record while the file is read: its strings in one
@@ -43,7 +44,7 @@ class CommentFileLoader final : public CommentFileHandler {
     // expectedChats only sizes the first allocation.
     CommentFileLoader(CommentFileNgFilter& ng, const CommentStore& store, VideoInfo& counters,
                       std::size_t expectedChats)
-        : m_ng(ng), m_store(store), m_counters(counters) {
+        : m_ng(ng), m_store(store), m_counters(counters), m_durationMs(store.DurationMs()) {
         m_entries.reserve(expectedChats);
         m_sizes.reserve(expectedChats);
     }
@@ -62,8 +63,8 @@ class CommentFileLoader final : public CommentFileHandler {
         const Mail& kept = mail != m_mails.end() ? mail->second : KeepMail(chat.mail);
         CommentListEntry& entry = m_entries.emplace_back();
         Comment& comment = entry.second;
-        comment.startMs = StartMsOf(chat.vpos);
-        comment.endMs = comment.startMs + kCommentDurationMs;
+        comment.startMs = StartMsOf(chat.vpos, m_durationMs);
+        comment.endMs = comment.startMs + m_durationMs;
         comment.position = kept.commands.position;
         comment.colour = &m_store.Colour(kept.commands.colour);
         comment.text = m_texts.Keep(chat.text);
@@ -71,6 +72,25 @@ class CommentFileLoader final : public CommentFileHandler {
         comment.mail = kept.text;
         entry.first = CommentList::KeyOf(comment.startMs);
         m_sizes.push_back(kept.commands.size);
+    }
+
+    // Drops and merges comments by rule, in file order, before anything is measured.
+    void Thin(const CommentThinningRule& rule) {
+        if (!rule.Thins()) return;
+        const std::vector<std::uint32_t> shown = ThinComments(m_entries, rule);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (shown[i] == 0) continue;
+            if (shown[i] > 1) {
+                Comment& comment = m_entries[i].second;
+                comment.text = m_texts.Keep(RepeatMarkedText(comment.text, shown[i]));
+            }
+            m_entries[kept] = m_entries[i];
+            m_sizes[kept] = m_sizes[i];
+            ++kept;
+        }
+        m_entries.resize(kept);
+        m_sizes.resize(kept);
     }
 
     // Lays every accepted comment out and hands them, in start order (file order within one
@@ -158,6 +178,7 @@ class CommentFileLoader final : public CommentFileHandler {
     std::unordered_map<std::string_view, Mail> m_mails;
     std::unordered_set<std::string_view> m_userIds;
     std::int64_t m_chatsSeen = 0;
+    std::int32_t m_durationMs;
 };
 
 // A first guess at the chats in a file, from its size: real ones take 150 bytes or more each.
@@ -173,7 +194,7 @@ std::size_t ExpectedChats(const std::string& path) {
 
 bool CommentEngine::LoadComments(int width, int height, const std::string& videoPath, double scale,
                                  MessagePresenter& messages, const CommentFileProgress& progress) {
-    Prepare(width, height, scale);
+    Prepare(width, height, ChosenScale(height, scale));
     const std::string file = FindCommentFile(videoPath);
     if (file.empty()) return false;
 
@@ -192,6 +213,11 @@ bool CommentEngine::LoadComments(int width, int height, const std::string& video
     TextMeasurer measurer;
     measurer.Open();
     AllocateRows();
+    CommentThinningRule rule;
+    rule.maxScrollPerSecond = m_choices.maxScrollPerSecond;
+    rule.dropAtRandom = m_choices.dropAtRandom;
+    rule.mergeRepeats = m_choices.mergeRepeats;
+    loader.Thin(rule);
     loader.MoveTo(m_store, m_rows.PictureWidth(), measurer);
     measurer.Close();
     const std::int64_t chatsSeen = std::min<std::int64_t>(loader.ChatsSeen(), INT32_MAX);

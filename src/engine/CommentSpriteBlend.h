@@ -1,6 +1,8 @@
 #pragma once
 // Blending premultiplied ARGB32 pixels over 32-bit image pixels (Cairo's ARGB32 or RGB24), with
 // the rounding Cairo's own compositing uses, so a blit looks like Cairo painting the sprite.
+// Comment opacity needs nothing here: sprites carry it in their premultiplied alpha, which the
+// one multiply by the inverse alpha below already applies.
 
 #include <cstdint>
 

@@ -91,7 +91,8 @@ void CommentSpriteCache::Draw(const Comment& comment, bool shadow,
     if (sprite.lastPass != m_pass) ++m_drawnThisPass;
     sprite.lastPass = m_pass;
     if (sprite.drawAsText) {
-        DrawCommentText(m_cairo, Layout(), comment, comment.x, comment.row, shadow, shadowColour);
+        DrawCommentText(m_cairo, Layout(), comment, comment.x, comment.row, shadow, shadowColour,
+                        m_opacity);
         return;
     }
     if (sprite.pixels.Empty()) return;
@@ -144,7 +145,8 @@ void CommentSpriteCache::Render(Sprite& sprite, const Comment& comment, bool sha
         return;
     }
     cairo_t* cr = cairo_create(image);
-    DrawCommentText(cr, layout, comment, -sprite.left, -sprite.top, shadow, shadowColour);
+    DrawCommentText(cr, layout, comment, -sprite.left, -sprite.top, shadow, shadowColour,
+                    m_opacity);
     cairo_destroy(cr);
     sprite.pixels = CommentSprite(image);
     cairo_surface_destroy(image);
@@ -176,6 +178,12 @@ void CommentSpriteCache::EndPass() {
     while (m_bytes > m_byteBudget && !m_sprites.empty() && m_sprites.back().lastPass != m_pass) {
         Evict(std::prev(m_sprites.end()));
     }
+}
+
+void CommentSpriteCache::SetOpacity(const CommentOpacity& opacity) {
+    if (opacity == m_opacity) return;
+    m_opacity = opacity;
+    Release();
 }
 
 void CommentSpriteCache::Release() {

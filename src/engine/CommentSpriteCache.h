@@ -3,8 +3,10 @@
 // on every drawing pass. A sprite is keyed by what it shows (text, font size, colour, shadow),
 // not by the comment, so identical comments share one and a seek back finds them still there.
 // Sprites not drawn lately are freed, least recently drawn first, once the cache holds more
-// than its byte budget; those drawn in the current pass are always kept. GUI thread only;
-// pixels are picture pixels.
+// than its byte budget; those drawn in the current pass are always kept. The text's and the
+// shadow's opacity are rendered into the sprite's premultiplied alpha, so the blend's one alpha
+// multiply applies them and a pass costs the same at any opacity. GUI thread only; pixels are
+// picture pixels.
 
 #include <cairo.h>
 #include <pango/pango.h>
@@ -19,6 +21,7 @@
 
 #include "comments/Comment.h"
 #include "comments/CommentColour.h"
+#include "engine/CommentDrawing.h"
 #include "engine/CommentSprite.h"
 
 class CommentSpriteCache {
@@ -44,6 +47,10 @@ class CommentSpriteCache {
     void EndPass();
     // Frees every sprite.
     void Release();
+    // The opacity of the text and of the shadow that sprites are rendered at; a change frees
+    // every sprite, so each is rendered again once at the new opacity.
+    void SetOpacity(const CommentOpacity& opacity);
+    const CommentOpacity& Opacity() const { return m_opacity; }
 
     // Sprites held now.
     std::size_t Size() const { return m_sprites.size(); }
@@ -93,4 +100,5 @@ class CommentSpriteCache {
     PangoLayout* m_layout = nullptr;
     std::uint32_t m_pass = 0;
     std::uint64_t m_renderCount = 0;
+    CommentOpacity m_opacity;
 };

@@ -30,7 +30,7 @@ void CommentStore::Layout(Comment& comment, CommentSize size, int pictureWidth,
     comment.height = extent.height;
     comment.x = pictureWidth;
     comment.row = -1;
-    comment.speed = (static_cast<double>(pictureWidth) + comment.width) / 3000.0;
+    comment.speed = (static_cast<double>(pictureWidth) + comment.width) / m_durationMs;
 
     // Shrink to fit; a text exactly as wide as the picture is left alone. Height and speed
     // keep the full-size values, so the comment keeps the rows and pace of its full text.

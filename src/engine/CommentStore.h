@@ -29,6 +29,9 @@ class CommentStore {
 
     // Scaled sizes := trunc(base x scale).
     void SetScale(double scale);
+    // How long each comment shows (ms, > 0): the pace Layout gives scrolling comments.
+    void SetDurationMs(int durationMs) { m_durationMs = durationMs; }
+    int DurationMs() const { return m_durationMs; }
     int ScaledSize(CommentSize size) const { return m_scaledSizes[static_cast<std::size_t>(size)]; }
 
     // The one font of this point size, made on first use; sizes below 1 point give the 1-point
@@ -96,4 +99,5 @@ class CommentStore {
     std::array<int, 3> m_scaledSizes{kBaseMediumSize, kBaseBigSize, kBaseSmallSize};
     NgWordList m_ngLists;
     VideoInfo m_counters;
+    int m_durationMs = kCommentDurationMs;
 };

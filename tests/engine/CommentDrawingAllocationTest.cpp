@@ -60,10 +60,8 @@ void free(void* block) {
 
 namespace {
 
-TEST(DrawingAllocationTest, PassesOverTheSameCommentsAllocateNothing) {
-#if !TELVO_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "the sanitizer owns the allocator";
-#else
+#if TELVO_COUNTS_ALLOCATIONS
+void ExpectSteadyPassesAllocateNothing(const CommentChoices& choices) {
     ASSERT_TRUE(InstallFontAliases());
     // Scrolling, Top and Bottom comments of every size, all on screen from 1000 to 3000 ms.
     std::vector<SceneComment> scene;
@@ -75,6 +73,7 @@ TEST(DrawingAllocationTest, PassesOverTheSameCommentsAllocateNothing) {
                          positions[i % 3], sizes[(i / 3) % 3]});
     }
     CommentEngine engine;
+    engine.SetChoices(choices);
     LoadScene(engine, 640, 360, 1.0, scene);
     Surface picture = MakeSurface(640, 360);
     cairo_t* cr = cairo_create(picture.get());
@@ -91,6 +90,26 @@ TEST(DrawingAllocationTest, PassesOverTheSameCommentsAllocateNothing) {
     EXPECT_EQ(allocationCount.load() - before, 0);
     EXPECT_EQ(engine.Sprites().RenderCount(), 60u);
     cairo_destroy(cr);
+}
+#endif
+
+TEST(DrawingAllocationTest, PassesOverTheSameCommentsAllocateNothing) {
+#if !TELVO_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "the sanitizer owns the allocator";
+#else
+    ExpectSteadyPassesAllocateNothing(CommentChoices{});
+#endif
+}
+
+// The opacity is in the sprites, so a pass at any opacity allocates nothing either.
+TEST(DrawingAllocationTest, PassesAtAnOpacityAllocateNothing) {
+#if !TELVO_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "the sanitizer owns the allocator";
+#else
+    CommentChoices choices;
+    choices.opacityPercent = 55;
+    choices.shadowOpacityPercent = 20;
+    ExpectSteadyPassesAllocateNothing(choices);
 #endif
 }
 
