@@ -73,6 +73,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameSetup& setup)
     m_popUpMenu = setup.popUpMenu;
     m_sizeFactor = m_settings.scale;
     m_engine.SetShadow(m_settings.commentShadow);
+    m_engine.SetChoices(m_settings.comments);
 
     m_panel = new Panel(this, *this, m_clock);
     CreateMediaControls();
@@ -91,6 +92,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameSetup& setup)
          ID_MENU_NG_IGNORE_CASE_WIDTH);
     Bind(wxEVT_MENU, &MainFrame::OnMenuCommand, this, ID_MENU_COMMENT_LIST);
     PlaceCommentList();
+    Bind(wxEVT_MENU, &MainFrame::OnCommentChoicesMenu, this, ID_MENU_MERGE_REPEATS,
+         ID_MENU_COMMENT_CHOICES);
 }
 
 MainFrame::~MainFrame() {

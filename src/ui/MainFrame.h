@@ -37,6 +37,7 @@
 class MediaCtrl;
 class PositionFlash;
 class wxContextMenuEvent;
+class wxDialog;
 
 // Window ids of the controls the commands go by. "1.5" is 1038 and "2.0" 1037, against their
 // order on screen.
@@ -112,6 +113,12 @@ class MainFrame : public wxFrame,
     void ShowOpenDialog();
     // What the picture's right-click menu shows now.
     PictureMenuState MenuState() const;
+    // Takes new comment display choices (MainFrameCommentChoices.cpp): they become the settings'
+    // group "Comments" and are applied to the open video at once, its comments loaded again when
+    // the density, duration or size changed.
+    void ApplyCommentChoices(const CommentChoices& choices);
+    // The window with every comment display choice, opened (or raised) from the menu.
+    wxDialog* ShowCommentChoicesWindow();
     const wxString& GetVideoPath() const { return m_path; }
     // Both playback threads exist (between a play and the next pause or stop).
     bool ThreadsRunning() const { return m_playback.ThreadsRunning(); }
@@ -194,6 +201,7 @@ class MainFrame : public wxFrame,
     // CommentListOwner
     std::optional<std::int64_t> PlayingTime() const override;
     void SeekToComment(const Comment& comment) override;
+    void OnCommentChoicesMenu(wxCommandEvent& event);
 
     // ---- Commands (MainFramePlayback.cpp, MainFrameControls.cpp) ----
     // Opens the video path in the control its extension picks and sizes the window for it.
@@ -317,6 +325,10 @@ class MainFrame : public wxFrame,
     // The comment limit that showing the comments again ("c") brings back.
     int m_limitBeforeHiding = CommentEngine::kDefaultLimit;
     std::unique_ptr<PositionFlash> m_positionFlash;
+    // The picture and factor the comments were last loaded for, to load them again when a
+    // display choice changes; no width: none loaded.
+    PictureSize m_commentPicture{0, 0};
+    double m_commentScale = 1.0;
     std::chrono::steady_clock::time_point m_lastLoadProgress;
     CommentListPanel* m_commentList = nullptr;
     // The windowed client size (the one the window manager gives back after full screen)

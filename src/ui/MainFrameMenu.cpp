@@ -47,6 +47,7 @@ PictureMenuState MainFrame::MenuState() const {
     state.commentHasText = m_menuComment.found && !m_menuComment.text.empty();
     state.ngIgnoreCaseAndWidth = m_engine.NgLists().FoldsCaseAndWidth();
     state.commentList = m_settings.commentListShown;
+    state.commentChoices = m_settings.comments;
     return state;
 }
 

@@ -116,6 +116,8 @@ PictureSize MainFrame::SizePicture(int width, int height, double& commentFactor)
 }
 
 void MainFrame::LoadComments(PictureSize pixels, double commentScale) {
+    m_commentPicture = pixels;
+    m_commentScale = commentScale;
     TranslatingMessagePresenter translated(m_messages);
     m_lastLoadProgress = std::chrono::steady_clock::now();
     m_engine.LoadComments(

@@ -71,6 +71,12 @@ std::unique_ptr<wxMenu> MakePictureMenu(const PictureMenuState& state) {
     comments->AppendCheckItem(ID_MENU_SHADOW, Tr("影") + "\tS");
     comments->Check(ID_MENU_SHADOW, state.shadow);
     AppendNgMatchingItem(*comments, state);
+    comments->AppendSeparator();
+    comments->AppendCheckItem(ID_MENU_MERGE_REPEATS, Tr("同じコメントをまとめる (×N)"));
+    comments->Check(ID_MENU_MERGE_REPEATS, state.commentChoices.mergeRepeats);
+    comments->AppendCheckItem(ID_MENU_SIZE_FOLLOWS_PICTURE, Tr("大きさを映像に合わせる"));
+    comments->Check(ID_MENU_SIZE_FOLLOWS_PICTURE, state.commentChoices.sizeFollowsPicture);
+    comments->Append(ID_MENU_COMMENT_CHOICES, Tr("表示の設定..."));
     menu->AppendSubMenu(comments, Tr("コメント"));
 
     menu->AppendCheckItem(ID_MENU_COMMENT_LIST, Tr("コメントリスト") + "\tL");

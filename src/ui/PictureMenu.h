@@ -1,14 +1,17 @@
 #pragma once
 // The menu a right click on the picture opens: on a comment, Hide this user and Hide comments
-// with this text first; then Open…, Open recent ▸, Size ▸, Comments ▸, Comment list, Stay on
-// top, Keyboard keys…, About. It only shows the state it is given and sends the ids below as
-// menu commands to the window it pops up on. GUI thread.
+// with this text first; then Open…, Open recent ▸, Size ▸, Comments ▸ (limit, shadow, NG
+// matching, display choices), Comment list, Stay on top, Keyboard keys…, About. It only shows the
+// state it is given and sends the ids below as menu commands to the window it pops up on. GUI
+// thread.
 
 #include <wx/menu.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/CommentChoices.h"
 
 enum : int {
     ID_MENU_OPEN = 1100,
@@ -36,6 +39,13 @@ enum : int {
 // The comment list beside the picture, shown or hidden.
 enum : int { ID_MENU_COMMENT_LIST = 1150 };
 
+// The comment display choices of the Comments submenu.
+enum : int {
+    ID_MENU_MERGE_REPEATS = 1180,
+    ID_MENU_SIZE_FOLLOWS_PICTURE,
+    ID_MENU_COMMENT_CHOICES,  // the window with every choice
+};
+
 struct PictureMenuState {
     std::vector<std::string> recentFiles;  // UTF-8 paths, newest first
     double sizeFactor = 1.0;               // negative: full screen
@@ -49,6 +59,7 @@ struct PictureMenuState {
     bool commentHasText = false;
     bool ngIgnoreCaseAndWidth = false;
     bool commentList = false;  // the comment list is wanted beside the picture
+    CommentChoices commentChoices;
 };
 
 std::unique_ptr<wxMenu> MakePictureMenu(const PictureMenuState& state);
