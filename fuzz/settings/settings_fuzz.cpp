@@ -7,6 +7,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +46,9 @@ bool SameValues(const Settings& a, const Settings& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The player reads its settings in the user's UTF-8 locale, where the library folds the case
+    // of every letter in group and key names, not only ASCII ones.
+    std::setlocale(LC_ALL, "C.UTF-8");
     wxInitialize();
     wxSetAssertHandler(AbortOnAssert);
     wxLog::SetActiveTarget(new AbortOnLog);
