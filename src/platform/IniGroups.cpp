@@ -1,5 +1,6 @@
 #include "platform/IniGroups.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <map>
 #include <vector>
@@ -121,17 +122,21 @@ bool GroupName(std::string_view line, std::string* name) {
     return true;
 }
 
-// The key of a "key=value" line, as the library reads it: up to '=' or a space; nothing for
+// The key of a "key=value" line, as the library reads it: everything up to the first '=' not
+// escaped by a backslash (spaces inside a key belong to it), trailing white space trimmed, then
+// escapes undone (a backslash left last stands for nothing: "\\ =1" names no key); nothing for
 // comments, blank lines and lines without '='.
 bool KeyName(std::string_view line, std::string* key) {
     const std::string_view t = Trim(line);
     if (t.empty() || t.front() == ';' || t.front() == '#') return false;
     if (t.find('=') == std::string_view::npos) return false;
+    std::size_t end = 0;
+    while (end < t.size() && t[end] != '=') end += t[end] == '\\' ? 2 : 1;
+    const std::string_view raw = Trim(t.substr(0, std::min(end, t.size())));
     std::string name;
-    for (std::size_t i = 0; i < t.size() && t[i] != '=' && t[i] != ' ' && t[i] != '\t'; ++i) {
-        // An escaped character belongs to the name, without its backslash.
-        if (t[i] == '\\' && i + 1 < t.size()) ++i;
-        name += t[i];
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\' && ++i == raw.size()) break;
+        name += raw[i];
     }
     *key = Folded(name);
     return true;

@@ -54,6 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "[Player]\nVolume=1\n[player]\nvolume=2\n", "[Player]\nvolume=2\n"},
         MergeCase{"a key's escapes are undone before keys are compared", "[P]\na\\b=1\nab=2\n",
                   "[P]\nab=2\n"},
+        // Keys end at '=' only, then lose trailing white space, then their escapes: a trailing
+        // escaped space goes with the trim, and a key that was only an escape is no key (the
+        // library stopped on its empty name; found by the settings fuzz target).
+        MergeCase{"a space inside a key belongs to it", "[P]\na b=1\na=2\n", "[P]\na b=1\na=2\n"},
+        MergeCase{"an escaped space at a key's end is trimmed", "[P]\nk\\ =1\nk=2\n", "[P]\nk=2\n"},
+        MergeCase{"a key that is only an escape is no key", "[P]\n\\ = 1\na=1\n", "[P]\na=1\n"},
         MergeCase{"a group under another is a group of its own", "[A]\nk=1\n[A/B]\nk=2\n",
                   "[A]\nk=1\n[A/B]\nk=2\n"},
         MergeCase{"a line with no closing ']' is no header", "[P]\na=1\n[Q\na=2\n",
