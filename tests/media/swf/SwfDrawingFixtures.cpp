@@ -173,11 +173,8 @@ Bytes LineStylesMovie() {
         s.Line2(static_cast<std::uint16_t>(Tw(c.widthPx)), SwfRgba{0, 0, 0, 255}, 1, 1, c.flags);
         s.Style(-1, -1, 1).MoveTo(-hx, 0).LineTo(hx, 0).MoveTo(off, -vy).LineTo(off, vy);
         m.DefineShape(id, 4, {-hx, off, -vy, vy}, s);
-        SwfTestMovie::Place p;
-        p.depth = id;
-        p.character = id;
-        p.hasMatrix = true;
-        p.matrix = ScaleTranslate(c.sx, c.sy, c.x * 20, c.y * 20);
+        SwfTestMovie::Place p =
+            SwfTestMovie::Place::At(id, id, ScaleTranslate(c.sx, c.sy, c.x * 20, c.y * 20));
         m.PlaceObject(p);
         ++id;
     }
@@ -209,11 +206,8 @@ Bytes JoinsMovie() {
                 c.miterAndSquare ? 2 : 1, c.miterAndSquare ? 2 : 1);
         s.Style(-1, -1, 1).MoveTo(-dx, dy).LineTo(0, 0).LineTo(dx, dy);
         m.DefineShape(id, 4, {-dx, dx, 0, dy}, s);
-        SwfTestMovie::Place p;
-        p.depth = id;
-        p.character = id;
-        p.hasMatrix = true;
-        p.matrix = ScaleTranslate(c.scale, c.scale, c.x * 20, c.y * 20);
+        SwfTestMovie::Place p =
+            SwfTestMovie::Place::At(id, id, ScaleTranslate(c.scale, c.scale, c.x * 20, c.y * 20));
         m.PlaceObject(p);
         ++id;
     }
@@ -263,11 +257,8 @@ Bytes BlendModesMovie() {
     back.character = 1;
     m.PlaceObject(back);
     for (int mode = 1; mode <= 14; ++mode) {
-        SwfTestMovie::Place p;
-        p.depth = static_cast<std::uint16_t>(1 + mode);
-        p.character = 2;
-        p.hasMatrix = true;
-        p.matrix = Translate(Tw(10 * (mode - 1)), Tw(5));
+        SwfTestMovie::Place p = SwfTestMovie::Place::At(static_cast<std::uint16_t>(1 + mode), 2,
+                                                        Translate(Tw(10 * (mode - 1)), Tw(5)));
         p.blendMode = mode;
         m.Raw(SwfTestMovie::PlaceObject3Tag(p));
         // The same inside a layer clip that holds a backdrop square of its own.
@@ -308,11 +299,8 @@ Bytes FiltersMovie() {
     };
     const double xs[] = {10, 80, 150};
     for (int i = 0; i < 3; ++i) {
-        SwfTestMovie::Place p;
-        p.depth = static_cast<std::uint16_t>(i + 1);
-        p.character = 1;
-        p.hasMatrix = true;
-        p.matrix = Translate(Tw(xs[i]), Tw(20));
+        SwfTestMovie::Place p = SwfTestMovie::Place::At(static_cast<std::uint16_t>(i + 1), 1,
+                                                        Translate(Tw(xs[i]), Tw(20)));
         p.filterList = lists[i];
         m.Raw(SwfTestMovie::PlaceObject3Tag(p));
     }
@@ -400,11 +388,8 @@ Bytes MoreFiltersMovie() {
                                      4, 45, 4, 1, true, false, 1),
     };
     for (std::size_t i = 0; i < filters.size(); ++i) {
-        SwfTestMovie::Place p;
-        p.depth = static_cast<std::uint16_t>(i + 1);
-        p.character = 1;
-        p.hasMatrix = true;
-        p.matrix = Translate(Tw(10 + 60.0 * i), Tw(20));
+        SwfTestMovie::Place p = SwfTestMovie::Place::At(static_cast<std::uint16_t>(i + 1), 1,
+                                                        Translate(Tw(10 + 60.0 * i), Tw(20)));
         p.filterList = SwfTestMovie::FilterList({filters[i]});
         m.Raw(SwfTestMovie::PlaceObject3Tag(p));
     }

@@ -20,12 +20,7 @@ constexpr int Tw(double px) {
 }
 
 SwfTestMovie::Place At(std::uint16_t depth, int character, double xPx, double yPx) {
-    SwfTestMovie::Place p;
-    p.depth = depth;
-    p.character = character;
-    p.hasMatrix = true;
-    p.matrix = Translate(Tw(xPx), Tw(yPx));
-    return p;
+    return SwfTestMovie::Place::At(depth, character, Translate(Tw(xPx), Tw(yPx)));
 }
 
 // A circle-like outline of radius r around (cx, cy) from eight quadratic curves.
@@ -176,8 +171,11 @@ Bytes MaskMovie(bool withMask) {
     return m.Build();
 }
 
-Bytes SpriteMovie() {
-    SwfTestMovie m(160, 120, 12);
+namespace {
+
+// White stage with clip 41 at depth 1: a green square that moves 20 px right on each of the clip's
+// three frames.
+void AddMovingSquareClip(SwfTestMovie& m) {
     m.Background(kWhite);
     ShapeBuilder square(1);
     square.Solid(kGreen).Style(-1, 1, -1).Rectangle(0, 0, Tw(20), Tw(20));
@@ -192,6 +190,13 @@ Bytes SpriteMovie() {
     Bytes frame2 = SwfTestMovie::PlaceObject2Tag(move);
     m.DefineSprite(41, {SwfTestMovie::PlaceObject2Tag(At(1, 40, 0, 0)), frame1, frame2});
     m.PlaceObject(At(1, 41, 20, 50));
+}
+
+}  // namespace
+
+Bytes SpriteMovie() {
+    SwfTestMovie m(160, 120, 12);
+    AddMovingSquareClip(m);
     m.ShowFrame();
     SwfTestMovie::Place blue = At(2, 41, 20, 80);
     blue.hasColor = true;
@@ -204,20 +209,7 @@ Bytes SpriteMovie() {
 
 Bytes OneFrameClipMovie() {
     SwfTestMovie m(160, 120, 12);
-    m.Background(kWhite);
-    ShapeBuilder square(1);
-    square.Solid(kGreen).Style(-1, 1, -1).Rectangle(0, 0, Tw(20), Tw(20));
-    m.DefineShape(40, 1, {0, Tw(20), 0, Tw(20)}, square);
-    SwfTestMovie::Place move;
-    move.depth = 1;
-    move.move = true;
-    move.hasMatrix = true;
-    move.matrix = Translate(Tw(20), 0);
-    Bytes frame1 = SwfTestMovie::PlaceObject2Tag(move);
-    move.matrix = Translate(Tw(40), 0);
-    Bytes frame2 = SwfTestMovie::PlaceObject2Tag(move);
-    m.DefineSprite(41, {SwfTestMovie::PlaceObject2Tag(At(1, 40, 0, 0)), frame1, frame2});
-    m.PlaceObject(At(1, 41, 20, 50));
+    AddMovingSquareClip(m);
     m.ShowFrame();
     return m.Build();
 }

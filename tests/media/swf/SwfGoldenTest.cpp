@@ -8,6 +8,7 @@
 
 #include "SwfFixtures.h"
 #include "SwfRenderProbe.h"
+#include "TelvoPaths.h"
 
 namespace {
 

@@ -93,3 +93,13 @@ ImageDifference CompareImages(const RenderedFrame& a, const RenderedFrame& b, in
             }
     return d;
 }
+
+double MeanDifference(const RenderedFrame& a, const RenderedFrame& b) {
+    double sum = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            SwfRgba p = a.At(x, y), q = b.At(x, y);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+        }
+    return sum / (3.0 * a.Width() * a.Height());
+}

@@ -46,3 +46,5 @@ struct ImageDifference {
     int firstX = -1, firstY = -1;
 };
 ImageDifference CompareImages(const RenderedFrame& a, const RenderedFrame& b, int tolerance);
+// Mean absolute difference per colour channel (0..255) of two images of the same size.
+double MeanDifference(const RenderedFrame& a, const RenderedFrame& b);

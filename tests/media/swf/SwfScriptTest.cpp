@@ -20,11 +20,8 @@ constexpr std::uint32_t kEnterFrame = 0x2;
 
 SwfTestMovie::Place PlaceAt(std::uint16_t depth, int character, double xPx, double yPx,
                             const std::string& name = "") {
-    SwfTestMovie::Place p;
-    p.depth = depth;
-    p.character = character;
-    p.hasMatrix = true;
-    p.matrix = Translate(xPx * 20, yPx * 20);
+    SwfTestMovie::Place p =
+        SwfTestMovie::Place::At(depth, character, Translate(xPx * 20, yPx * 20));
     p.name = name;
     return p;
 }

@@ -832,12 +832,10 @@ Bytes SwfTestMovie::BlurFilter(double blurX, double blurY, int passes) {
     return w.Take();
 }
 
-Bytes SwfTestMovie::DropShadowFilter(const SwfRgba& color, double blur, double angle,
-                                     double distance, double strength, bool inner, bool knockout,
-                                     int passes) {
-    BitWriter w;
-    w.U8(0);
-    w.Rgba(color);
+// Blur, angle, distance, strength and the flags up to "composite source", shared by the drop
+// shadow, bevel and gradient filters; each ends with its own pass count field.
+static void WriteOffsetShadow(BitWriter& w, double blur, double angle, double distance,
+                              double strength, bool inner, bool knockout) {
     WriteFixed16(w, blur);
     WriteFixed16(w, blur);
     WriteFixed16(w, angle * M_PI / 180);
@@ -846,6 +844,15 @@ Bytes SwfTestMovie::DropShadowFilter(const SwfRgba& color, double blur, double a
     w.UB(inner, 1);
     w.UB(knockout, 1);
     w.UB(1, 1);  // composite source
+}
+
+Bytes SwfTestMovie::DropShadowFilter(const SwfRgba& color, double blur, double angle,
+                                     double distance, double strength, bool inner, bool knockout,
+                                     int passes) {
+    BitWriter w;
+    w.U8(0);
+    w.Rgba(color);
+    WriteOffsetShadow(w, blur, angle, distance, strength, inner, knockout);
     w.UB(static_cast<std::uint32_t>(passes), 5);
     return w.Take();
 }
@@ -874,14 +881,7 @@ static void WriteFloat(BitWriter& w, float v) {
 // Blur, angle, distance, strength and the flags every bevel and gradient filter ends with.
 static void WriteBevelTail(BitWriter& w, double blur, double angle, double distance,
                            double strength, bool inner, bool knockout, bool onTop, int passes) {
-    WriteFixed16(w, blur);
-    WriteFixed16(w, blur);
-    WriteFixed16(w, angle * M_PI / 180);
-    WriteFixed16(w, distance);
-    w.S16(static_cast<std::int16_t>(std::lround(strength * 256)));
-    w.UB(inner, 1);
-    w.UB(knockout, 1);
-    w.UB(1, 1);  // composite source
+    WriteOffsetShadow(w, blur, angle, distance, strength, inner, knockout);
     w.UB(onTop, 1);
     w.UB(static_cast<std::uint32_t>(passes), 4);
 }

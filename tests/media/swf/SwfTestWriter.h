@@ -175,6 +175,15 @@ class SwfTestMovie {
         int blendMode = -1;    // PlaceObject3: 1 normal .. 14 hardlight
         // Clip event handlers (event bits as SWF 6+ stores them, action bytes).
         std::vector<std::pair<std::uint32_t, Bytes>> clipActions;
+        // A new character at `depth` drawn through `matrix`: what most fixtures place.
+        static Place At(std::uint16_t depth, int character, const SwfMatrix& matrix) {
+            Place p;
+            p.depth = depth;
+            p.character = character;
+            p.hasMatrix = true;
+            p.matrix = matrix;
+            return p;
+        }
     };
     // FILTERLIST entries for PlaceObject3: blur sizes in pixels, angle in degrees.
     static Bytes BlurFilter(double blurX, double blurY, int passes);

@@ -17,16 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double MeanDifference(const RenderedFrame& a, const RenderedFrame& b) {
-    double sum = 0;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x) {
-            SwfRgba p = a.At(x, y), q = b.At(x, y);
-            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
-        }
-    return sum / (3.0 * a.Width() * a.Height());
-}
-
 constexpr int kWidth = 320, kHeight = 240, kFrames = 30;
 
 class VideoMovie : public ::testing::Test {
