@@ -5,20 +5,25 @@
 
 #include "ui/FrameSizing.h"
 
+namespace {
+
+// The saved corner, with an axis stored as -1 (none saved) kept where the window is now.
+wxPoint SavedCorner(const wxPoint& now, int windowX, int windowY) {
+    return wxPoint(windowX == -1 ? now.x : windowX, windowY == -1 ? now.y : windowY);
+}
+
+}  // namespace
+
 void ShowStartupWindow(wxApp& app, wxFrame& frame, int windowX, int windowY, double scale) {
     if (windowX >= 0 || windowY >= 0) {
-        const wxPoint current = frame.GetPosition();
-        MoveWindowTo(frame, wxPoint(windowX == -1 ? current.x : windowX,
-                                    windowY == -1 ? current.y : windowY));
+        MoveWindowTo(frame, SavedCorner(frame.GetPosition(), windowX, windowY));
     }
     frame.Show();
     app.SetTopWindow(&frame);
     // Window managers may place a new window by their own rule whatever position it asked for;
     // a move of a window on screen they do follow.
     if (WaitUntilOnScreen(frame) && (windowX >= 0 || windowY >= 0)) {
-        const wxPoint placed = ShownOuterPosition(frame);
-        MoveWindowTo(
-            frame, wxPoint(windowX == -1 ? placed.x : windowX, windowY == -1 ? placed.y : windowY));
+        MoveWindowTo(frame, SavedCorner(ShownOuterPosition(frame), windowX, windowY));
     }
     if (scale < 0) RequestFullScreen(frame, true);
 }
@@ -33,9 +38,7 @@ void PlaceStartupWindow(wxFrame& frame, int windowX, int windowY) {
     // placement (it can answer the map after our move, or be too slow for the wait): asked
     // again now that the window is sized, it is a no-op when the window is already there.
     if (WindowPositionsAreKnown()) {
-        const wxPoint placed = ShownOuterPosition(frame);
-        MoveWindowTo(
-            frame, wxPoint(windowX == -1 ? placed.x : windowX, windowY == -1 ? placed.y : windowY));
+        MoveWindowTo(frame, SavedCorner(ShownOuterPosition(frame), windowX, windowY));
     }
     // A position saved on a larger or a since removed screen must not leave the window off it.
     KeepOnWorkArea(frame);
