@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "TelvoPaths.h"
 #include "comments/CommentFileNgFilter.h"
 #include "comments/CommentFileReader.h"
 #include "comments/NgPatternSet.h"

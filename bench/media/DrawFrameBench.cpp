@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TelvoPaths.h"
 #include "media/FlvMediaBackend.h"
 #include "media/FramePainter.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "TelvoPaths.h"
 #include "media/FlvMediaBackend.h"
 
 namespace {

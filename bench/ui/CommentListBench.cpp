@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <string>
 
+#include "TelvoPaths.h"
 #include "engine/CommentEngine.h"
 #include "platform/Fonts.h"
 #include "platform/MessagePresenter.h"

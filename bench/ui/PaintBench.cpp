@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <string>
 
+#include "TelvoPaths.h"
 #include "engine/CommentEngine.h"
 #include "engine/FrameComposer.h"
 #include "media/MediaBackendCommonBase.h"

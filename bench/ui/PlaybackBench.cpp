@@ -45,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "TelvoPaths.h"
 #include "comments/CommentColour.h"
 #include "engine/CommentEngine.h"
 #include "media/MediaCtrl.h"

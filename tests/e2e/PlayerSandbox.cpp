@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "TelvoPaths.h"
+
 namespace fs = std::filesystem;
 
 namespace {

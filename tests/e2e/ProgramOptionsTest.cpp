@@ -8,6 +8,7 @@
 #include <string>
 
 #include "E2eProcess.h"
+#include "TelvoPaths.h"
 #include "platform/ProgramOptions.h"
 #include "platform/ScratchFolder.h"
 

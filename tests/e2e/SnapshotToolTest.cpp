@@ -15,6 +15,7 @@
 
 #include "E2ePicture.h"
 #include "E2eProcess.h"
+#include "TelvoPaths.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -179,9 +180,10 @@ TEST(SnapshotTool, FlashMovieWithComments) {
     SnapshotFolder folder;
     ASSERT_TRUE(folder.Ready());
     // A movie of ffmpeg's SWF writer (MJPEG frames, 10 fps), with the demo's comments beside it.
-    const ProgramRun made = RunTool({"/usr/bin/ffmpeg", "-nostdin", "-loglevel", "error", "-y",
-                                     "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=10:duration=3",
-                                     "-c:v", "mjpeg", "-f", "swf", folder.File("movie.swf")});
+    const ProgramRun made =
+        RunTool({"/usr/bin/ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                 "testsrc2=size=320x240:rate=10:duration=3", "-c:v", "mjpeg", "-f", "swf",
+                 folder.File("movie.swf")});
     ASSERT_EQ(made.status, 0) << made.errorOutput;
     fs::copy_file(DemoMedia("demo.xml"), folder.File("movie.xml"));
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CommentDrawingTestImages.h"
+#include "TelvoPaths.h"
 #include "platform/Fonts.h"
 
 namespace {

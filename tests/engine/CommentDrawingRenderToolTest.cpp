@@ -10,6 +10,7 @@
 
 #include "../app/TempFolder.h"
 #include "CommentDrawingTestImages.h"
+#include "TelvoPaths.h"
 #include "engine/CommentEngine.h"
 #include "platform/Fonts.h"
 #include "platform/MessagePresenter.h"

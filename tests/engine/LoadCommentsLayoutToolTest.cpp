@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../app/TempFolder.h"
+#include "TelvoPaths.h"
 
 namespace {
 

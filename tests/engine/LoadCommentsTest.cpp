@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../app/TempFolder.h"
+#include "TelvoPaths.h"
 #include "engine/CommentEngine.h"
 #include "platform/Fonts.h"
 #include "platform/MessagePresenter.h"

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "TelvoPaths.h"
+
 // Full path of a demo file; empty (with a test failure saying how to make it) when missing.
 std::string DemoMedia(const std::string& name);
 

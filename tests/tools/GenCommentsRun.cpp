@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "CommentXmlScan.h"
+#include "TelvoPaths.h"
 
 ScratchFolder::ScratchFolder() {
     std::string pattern = ::testing::TempDir() + "telvo-gen-XXXXXX";

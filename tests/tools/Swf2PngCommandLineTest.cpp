@@ -10,6 +10,7 @@
 
 #include "SwfDrawingFixtures.h"
 #include "SwfRenderProbe.h"
+#include "TelvoPaths.h"
 
 namespace {
 

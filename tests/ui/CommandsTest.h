@@ -21,6 +21,7 @@
 
 #include "../app/TempFolder.h"
 #include "DemoMedia.h"
+#include "TelvoPaths.h"
 #include "WxTestApp.h"
 #include "media/MediaBackendCommonBase.h"
 #include "media/MediaCtrl.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../app/TempFolder.h"
+#include "TelvoPaths.h"
 
 namespace {
 

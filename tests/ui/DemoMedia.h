@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "TelvoPaths.h"
+
 // Full path of a demo file; empty, with a test failure saying how to make it, when missing.
 inline std::string DemoMediaFile(const std::string& name) {
     const std::string path = std::string(TELVO_BINARY_DIR) + "/media/" + name;

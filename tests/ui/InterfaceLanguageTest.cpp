@@ -10,6 +10,7 @@
 
 #include "../app/TempFolder.h"
 #include "DemoMedia.h"
+#include "TelvoPaths.h"
 #include "WxTestApp.h"
 #include "ui/InterfaceTexts.h"
 #include "ui/MainFrame.h"

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "TelvoPaths.h"
 #include "ui/KeyList.h"
 #include "ui/RecentFiles.h"
 

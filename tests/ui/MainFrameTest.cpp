@@ -13,6 +13,7 @@
 #include "../app/TempFolder.h"
 #include "DemoMedia.h"
 #include "ScreenGrab.h"
+#include "TelvoPaths.h"
 #include "WxTestApp.h"
 #include "media/MediaBackendCommonBase.h"
 #include "media/MediaCtrl.h"
