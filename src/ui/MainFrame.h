@@ -188,6 +188,8 @@ class MainFrame : public wxFrame,
     // Takes the comments the lists now drop out of the loaded ones, shows the picture without
     // them, and adds line to the NG word file (its old contents kept as NGword.ini.bak).
     void ApplyNewNgEntry(const std::string& line);
+    // After `hidden` comments left the loaded ones: the list and a paused picture without them.
+    void ShowWithoutHidden(std::size_t hidden);
     std::string NgWordFilePath() const;
     // ---- The comment list beside the picture (MainFrameCommentList.cpp) ----
     void CreateCommentList();

@@ -69,17 +69,20 @@ void MainFrame::ToggleNgIgnoreCaseAndWidth() {
     lists.SetFoldsCaseAndWidth(!lists.FoldsCaseAndWidth());
     // Turned on, more comments match now; turned off, those already gone come back with the
     // next opening of the video.
-    if (m_engine.ApplyNgLists() > 0 && m_media && m_media->GetState() != wxMEDIASTATE_PLAYING) {
-        m_panel->ComposeAgain();
-    }
+    ShowWithoutHidden(m_engine.ApplyNgLists());
+}
+
+void MainFrame::ShowWithoutHidden(std::size_t hidden) {
+    if (hidden == 0) return;
+    // The list's rows point into the comments that were just compacted.
+    m_commentList->ShowComments(m_engine.Comments());
+    // Playing, the next frame is composed without them anyway.
+    if (m_media && m_media->GetState() != wxMEDIASTATE_PLAYING) m_panel->ComposeAgain();
 }
 
 void MainFrame::ApplyNewNgEntry(const std::string& line) {
     m_menuComment = MenuComment{};
-    // Playing, the next frame is composed without them anyway.
-    if (m_engine.ApplyNgLists() > 0 && m_media && m_media->GetState() != wxMEDIASTATE_PLAYING) {
-        m_panel->ComposeAgain();
-    }
+    ShowWithoutHidden(m_engine.ApplyNgLists());
     const std::string path = NgWordFilePath();
     if (!AppendToNgWordFile(path, {line})) {
         std::fprintf(stderr,

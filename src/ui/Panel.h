@@ -64,7 +64,7 @@ class PaintPacer {
 
 class Panel : public wxPanel {
   public:
-    // Created as the main window's only child at (0, 0), 200 x 250, named "panel", with a custom
+    // Created as the main window's first child at (0, 0), 200 x 250, named "panel", with a custom
     // background style so that nothing but OnPaint ever draws on it. clock must outlive the
     // panel; so must owner.
     Panel(wxWindow* parent, PanelOwner& owner, const TickSource& clock);
