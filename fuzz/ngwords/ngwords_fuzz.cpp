@@ -17,5 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& id : lists.NgUserIds()) {
         if (!lists.IsNgUser(id)) std::abort();
     }
+    // Folded comparison runs each word through Unicode normalisation: a word still finds itself.
+    lists.SetFoldsCaseAndWidth(true);
+    for (const std::string& word : lists.NgWords()) {
+        if (!lists.HasNgWord(word)) std::abort();
+    }
     return 0;
 }
