@@ -475,13 +475,15 @@ TEST_P(PlayerSizeTest, TheWindowFitsThePictureAndTheControlBar) {
     const int bar = window.height - height;
     EXPECT_GE(bar, 40) << Where();
     EXPECT_LE(bar, 80) << Where();
-    // The picture reaches the window's right and bottom edge of the picture area: no grey.
+    // The picture reaches the window's right and bottom edge of the picture area: no grey. An
+    // uncovered strip is one flat colour; how many the test pattern shows in an 8 px strip
+    // depends on the frame (as few as 19 seen at 1.0), so the bar is only "not flat".
     const PixelRect rightStrip{width - 8, 0, 8, height};
     const PixelRect bottomStrip{0, height - 8, width, 8};
     ASSERT_TRUE(PictureMoves(window.id, PixelRect{0, 0, width, height})) << Where();
     const RgbPicture shot = m_screen->Grab(window.id);
-    EXPECT_GT(DistinctColours(shot, rightStrip), 20) << Where();
-    EXPECT_GT(DistinctColours(shot, bottomStrip), 20) << Where();
+    EXPECT_GT(DistinctColours(shot, rightStrip), 4) << Where();
+    EXPECT_GT(DistinctColours(shot, bottomStrip), 4) << Where();
     // The window is on the screen, control bar included.
     EXPECT_GE(window.frameX, 0);
     EXPECT_GE(window.frameY, 0);
