@@ -6,6 +6,8 @@
 # FUZZ_JOBS targets run side by side (default 2). New inputs collect in
 # $FUZZ_BUILD_DIR/corpus/<target>; FUZZ_MERGE=1 afterwards minimises them into fuzz/<target>/corpus
 # (commit that). A crash leaves its input in $FUZZ_BUILD_DIR/crashes/<target>/ and fails the run.
+# FUZZ_ASAN=0 builds without AddressSanitizer (UBSan only, into build-fuzz-fast): several times
+# as many runs a second for long runs; crashes and hangs are still found.
 # --ci: a replay that cannot go red by chance. Each target runs every input of its kept corpus
 # once, without mutating: libFuzzer's mutations depend on the order a directory lists its files
 # and on measured run times, so a fixed seed does not make them repeat (a fresh clone once went
@@ -24,7 +26,8 @@ shift || true
 all=(comments swf ngwords settings mail handoff)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
-build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
+asan=${FUZZ_ASAN:-1}
+if [ "$asan" = 0 ]; then build_dir=${FUZZ_BUILD_DIR:-build-fuzz-fast}; else build_dir=${FUZZ_BUILD_DIR:-build-fuzz}; fi
 jobs=${FUZZ_JOBS:-2}
 
 binary_of() { case $1 in comments) echo comment_fuzz ;; *) echo "$1_fuzz" ;; esac; }
@@ -32,7 +35,7 @@ binary_of() { case $1 in comments) echo comment_fuzz ;; *) echo "$1_fuzz" ;; esa
 binaries=()
 for t in "${targets[@]}"; do binaries+=("$(binary_of "$t")"); done
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DTELVO_FUZZ=ON -DTELVO_GUI=OFF \
-  -DTELVO_TESTS=OFF -DTELVO_BENCH=OFF >/dev/null
+  -DTELVO_TESTS=OFF -DTELVO_BENCH=OFF -DTELVO_FUZZ_ASAN="$([ "$asan" = 0 ] && echo OFF || echo ON)" >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target "${binaries[@]}"
 
 if [ "$ci" = 1 ]; then
