@@ -1,6 +1,7 @@
 // Arbitrary bytes as the settings file: reading must never trip one of the GUI library's own
 // checks (in the player that is a box offering SIGTRAP), values must come out in range, what
-// Save would write must read back to the same values, and merging repeated groups must be done
+// Save would write must read back to the same values (those of "Player" and of "Comments", both
+// as read and as changed by the player before saving), and merging repeated groups must be done
 // in one pass (merging its own output changes nothing).
 
 #include <wx/debug.h>
@@ -38,9 +39,61 @@ class AbortOnLog : public wxLog {
     }
 };
 
+bool SameChoices(const CommentChoices& a, const CommentChoices& b) {
+    return a.maxScrollPerSecond == b.maxScrollPerSecond && a.dropAtRandom == b.dropAtRandom &&
+           a.mergeRepeats == b.mergeRepeats && a.durationMs == b.durationMs &&
+           a.opacityPercent == b.opacityPercent &&
+           a.shadowOpacityPercent == b.shadowOpacityPercent &&
+           a.sizeFollowsPicture == b.sizeFollowsPicture && a.sizePercent == b.sizePercent &&
+           a.ngIgnoreCaseAndWidth == b.ngIgnoreCaseAndWidth;
+}
+
 bool SameValues(const Settings& a, const Settings& b) {
     return a.volume == b.volume && a.scale == b.scale && a.commentShadow == b.commentShadow &&
-           a.windowX == b.windowX && a.windowY == b.windowY;
+           a.windowX == b.windowX && a.windowY == b.windowY &&
+           SameChoices(a.comments, b.comments) && a.commentListShown == b.commentListShown &&
+           a.commentListWidth == b.commentListWidth;
+}
+
+bool InRange(int value, int low, int high) {
+    return value >= low && value <= high;
+}
+
+bool ChoicesInRange(const Settings& s) {
+    const CommentChoices& c = s.comments;
+    return InRange(c.maxScrollPerSecond, 0, 1000) && InRange(c.durationMs, 1000, 10000) &&
+           InRange(c.opacityPercent, 0, 100) && InRange(c.shadowOpacityPercent, 0, 100) &&
+           InRange(c.sizePercent, 50, 200) && InRange(s.commentListWidth, 200, 1000);
+}
+
+// Choices as the player's menus may set them, taken from the input's last bytes, so that
+// values other than those read (defaults included, which are written only over a key the file
+// has) go through the file's own groups and keys too.
+void ChangeChoices(const std::uint8_t* data, std::size_t size, Settings& s) {
+    if (size < 4) return;
+    const std::uint8_t* b = data + size - 4;
+    CommentChoices& c = s.comments;
+    c.maxScrollPerSecond = b[0] % 4 == 0 ? 0 : b[0] * 3;
+    c.durationMs = 1000 + b[1] * 35;
+    c.opacityPercent = b[2] % 101;
+    c.shadowOpacityPercent = (b[2] * 7) % 101;
+    c.sizePercent = 50 + b[3] % 151;
+    c.dropAtRandom = b[0] & 1;
+    c.mergeRepeats = b[1] & 1;
+    c.sizeFollowsPicture = b[2] & 1;
+    c.ngIgnoreCaseAndWidth = b[3] & 1;
+    s.commentListShown = b[3] & 2;
+    s.commentListWidth = 200 + b[1] * 3;
+}
+
+// What SavedText writes reads back as the values it was given.
+void CheckReadBack(Settings& settings) {
+    std::string saved;
+    if (!settings.SavedText(&saved)) return;
+    Settings again("");
+    again.LoadText(saved);
+    // The scale is written in whole percent, so it must already be one.
+    if (!SameValues(settings, again)) std::abort();
 }
 
 }  // namespace
@@ -65,15 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Settings first("");
     first.LoadText(bytes);
     if (first.volume < 0 || first.volume > 100 || !std::isfinite(first.scale) ||
-        std::fabs(first.scale) > 10.0) {
+        std::fabs(first.scale) > 10.0 || !ChoicesInRange(first)) {
         std::abort();
     }
-    std::string saved;
-    if (!first.SavedText(&saved)) return 0;
+    CheckReadBack(first);
 
-    Settings again("");
-    again.LoadText(saved);
-    // The scale is written in whole percent, so it must already be one.
-    if (!SameValues(first, again)) std::abort();
+    Settings changed("");
+    changed.LoadText(bytes);
+    ChangeChoices(data, size, changed);
+    CheckReadBack(changed);
     return 0;
 }
