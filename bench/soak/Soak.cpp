@@ -6,11 +6,16 @@
 // end says how much each grew after the warm-up (the first play through).
 //
 //   telvo-soak [--minutes M] [--sample-seconds S] [--warmup-seconds W] [--seed N]
-//              [--reload-seconds R] [--late-ms L] [--audio-sink PIPELINE] [--csv FILE] VIDEO
+//              [--reload-seconds R] [--late-ms L] [--audio-sink PIPELINE] [--malloc-probe]
+//              [--csv FILE] VIDEO
 //
 // The player stops at the video's end; a hand-over at least every R seconds (default 25, for
 // the 30-second demo) starts it again. Give the video's length for a longer one. The sound
 // goes to a fakesink unless --audio-sink names another sink pipeline (TELVO_AUDIO_SINK).
+// --malloc-probe preloads telvo-soak-probe.so into the player (MallocProbe.cpp) and adds glibc's
+// figures to each sample: the heap the arenas took from the system, the live allocations in it
+// and in mmapped blocks, the free space the arenas keep, and the arena count; resident memory
+// growing while the live heap stays flat is the allocator's keeping, not the player's.
 // bench/soak/plot.sh draws the CSV as a PNG.
 //
 // Exit status: 0 when the player lived through it, 1 when it died or hung, 2 for bad arguments.
@@ -50,6 +55,7 @@ struct Options {
     int reloadSeconds = 25;
     int lateMs = 100;
     std::string audioSink;
+    bool mallocProbe = false;
     std::string csv;
     std::string video;
 };
@@ -61,6 +67,11 @@ struct Sample {
     int fds = 0;
     double paintsPerSecond = 0;
     long latePaints = 0;
+    // From the malloc probe; -1 without it.
+    long heapKiB = -1;
+    long liveKiB = -1;
+    long freeKiB = -1;
+    int arenas = -1;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -81,6 +92,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.lateMs = std::atoi(argv[++i]);
         } else if (arg == "--audio-sink" && hasValue) {
             options.audioSink = argv[++i];
+        } else if (arg == "--malloc-probe") {
+            options.mallocProbe = true;
         } else if (arg == "--csv" && hasValue) {
             options.csv = argv[++i];
         } else if (!arg.empty() && arg[0] != '-' && options.video.empty()) {
@@ -109,6 +122,25 @@ Sample Measure(pid_t pid, double seconds) {
         ++sample.fds;
     }
     return sample;
+}
+
+// The probe's last line: unix_seconds,heap,mmapped,in_use,free,top (KiB),arenas.
+void ReadProbe(const std::string& path, Sample& sample) {
+    std::ifstream probe(path);
+    std::string line, last;
+    while (std::getline(probe, line)) {
+        if (!line.empty()) last = line;
+    }
+    long long when = 0;
+    long heap = 0, mmapped = 0, inUse = 0, unused = 0, top = 0;
+    int arenas = 0;
+    if (std::sscanf(last.c_str(), "%lld,%ld,%ld,%ld,%ld,%ld,%d", &when, &heap, &mmapped, &inUse,
+                    &unused, &top, &arenas) == 7) {
+        sample.heapKiB = heap;
+        sample.liveKiB = inUse + mmapped;
+        sample.freeKiB = unused;
+        sample.arenas = arenas;
+    }
 }
 
 // The player's main window (titled "telvo..."), 0 while there is none.
@@ -147,7 +179,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: telvo-soak [--minutes M] [--sample-seconds S] [--warmup-seconds W] "
                      "[--seed N] [--reload-seconds R] [--late-ms L] [--audio-sink PIPELINE] "
-                     "[--csv FILE] VIDEO\n");
+                     "[--malloc-probe] [--csv FILE] VIDEO\n");
         return 2;
     }
     options.video = std::filesystem::absolute(options.video).string();
@@ -175,8 +207,17 @@ int main(int argc, char** argv) {
         if (!options.audioSink.empty()) command.environment["TELVO_AUDIO_SINK"] = options.audioSink;
         return command;
     };
+    const std::string probeFile = sandbox.FilesFolder() + "/malloc-probe.csv";
+    ProgramCommand firstCommand = playerCommand();
+    if (options.mallocProbe) {
+        // The probe samples every few seconds, so each soak sample reads a fresh line.
+        firstCommand.environment["LD_PRELOAD"] = TELVO_SOAK_PROBE_LIBRARY;
+        firstCommand.environment["TELVO_MALLOC_PROBE"] = probeFile;
+        firstCommand.environment["TELVO_MALLOC_PROBE_SECONDS"] =
+            std::to_string(std::clamp(options.sampleSeconds / 4, 1, 5));
+    }
     E2eProcess player;
-    if (!player.Start(playerCommand())) {
+    if (!player.Start(firstCommand)) {
         std::fprintf(stderr, "telvo-soak: %s\n", player.Problem().c_str());
         return 1;
     }
@@ -186,7 +227,11 @@ int main(int argc, char** argv) {
     }
 
     std::FILE* csv = options.csv.empty() ? nullptr : std::fopen(options.csv.c_str(), "w");
-    if (csv) std::fprintf(csv, "seconds,rss_kib,threads,fds,paints_per_s,late_paints\n");
+    if (csv) {
+        std::fprintf(csv,
+                     "seconds,rss_kib,threads,fds,paints_per_s,late_paints,heap_kib,live_kib,"
+                     "free_kib,arenas\n");
+    }
     std::mt19937 random(options.seed);
     std::uniform_int_distribution<int> pickAction(0, 5);
     std::uniform_int_distribution<int> pickGapMs(1000, 4000);
@@ -219,6 +264,7 @@ int main(int argc, char** argv) {
         if (now >= nextSample) {
             samples.push_back(Measure(player.Pid(), seconds));
             Sample& s = samples.back();
+            if (options.mallocProbe) ReadProbe(probeFile, s);
             const PaintCounter::Counts counted = paints.Take();
             const double period = std::chrono::duration<double>(now - lastSample).count();
             s.paintsPerSecond = period >= 1 ? counted.paints / period : 0;
@@ -228,10 +274,20 @@ int main(int argc, char** argv) {
                 "%7.0f s  RSS %7ld KiB  threads %3d  fds %3d  paints/s %5.1f  late %3ld  "
                 "(%d actions)\n",
                 s.seconds, s.rssKiB, s.threads, s.fds, s.paintsPerSecond, s.latePaints, actions);
+            if (s.liveKiB >= 0) {
+                std::printf("           heap %7ld KiB  live %7ld KiB  free %7ld KiB  arenas %d\n",
+                            s.heapKiB, s.liveKiB, s.freeKiB, s.arenas);
+            }
             std::fflush(stdout);
             if (csv) {
-                std::fprintf(csv, "%.0f,%ld,%d,%d,%.2f,%ld\n", s.seconds, s.rssKiB, s.threads,
-                             s.fds, s.paintsPerSecond, s.latePaints);
+                std::fprintf(csv, "%.0f,%ld,%d,%d,%.2f,%ld,", s.seconds, s.rssKiB, s.threads, s.fds,
+                             s.paintsPerSecond, s.latePaints);
+                if (s.liveKiB >= 0) {
+                    std::fprintf(csv, "%ld,%ld,%ld,%d\n", s.heapKiB, s.liveKiB, s.freeKiB,
+                                 s.arenas);
+                } else {
+                    std::fprintf(csv, ",,,\n");
+                }
                 std::fflush(csv);
             }
             nextSample += std::chrono::seconds(options.sampleSeconds);
@@ -300,6 +356,13 @@ int main(int argc, char** argv) {
             "fds %+d\n",
             base->seconds, last.seconds, last.rssKiB - base->rssKiB, last.threads - base->threads,
             last.fds - base->fds);
+        if (base->liveKiB >= 0 && last.liveKiB >= 0) {
+            std::printf(
+                "malloc after the warm-up: live heap %+ld KiB, arena heap %+ld KiB, "
+                "kept free %+ld KiB, arenas %d to %d\n",
+                last.liveKiB - base->liveKiB, last.heapKiB - base->heapKiB,
+                last.freeKiB - base->freeKiB, base->arenas, last.arenas);
+        }
         // Ranges and the paint rate's drift: the first third after the warm-up against the last.
         int minThreads = base->threads, maxThreads = base->threads;
         int minFds = base->fds, maxFds = base->fds;
