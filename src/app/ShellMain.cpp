@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AssertToStderr.h"
+#include "app/MallocPolicy.h"
 #include "app/Shell.h"
 #include "platform/ProgramOptions.h"
 
@@ -31,6 +32,7 @@ const ProgramDescription kProgram{
 }  // namespace
 
 int main(int argc, char** argv) {
+    LimitMallocRetention();
     const int answered = AnswerProgramOptions(argc, argv, kProgram);
     if (answered >= 0) return answered;
     // The arguments as the system gave them: file names are bytes, whatever the locale says.
