@@ -22,6 +22,7 @@
 #include "E2eProcess.h"
 #include "OpenFilePositions.h"
 #include "PlayerSandbox.h"
+#include "PlayerWindowTest.h"
 #include "PrivateXServer.h"
 #include "XScreen.h"
 
@@ -72,26 +73,8 @@ std::string WithVideoCodecChangedFrom(const std::string& flv, std::uint32_t from
     return bytes;
 }
 
-class PlayerFaultTest : public ::testing::Test {
+class PlayerFaultTest : public PlayerWindowTest {
   protected:
-    void SetUp() override {
-        ASSERT_FALSE(E2eDisplay().empty()) << "cannot start Xvfb for the player";
-        m_sandbox = std::make_unique<PlayerSandbox>(E2eDisplay());
-        ASSERT_EQ(m_sandbox->Problem(), "");
-        m_screen = std::make_unique<XScreen>(E2eDisplay());
-        ASSERT_TRUE(m_screen->IsOpen());
-    }
-
-    std::unique_ptr<E2eProcess> StartPlayer(const ProgramCommand& command) {
-        auto player = std::make_unique<E2eProcess>();
-        EXPECT_TRUE(player->Start(command)) << player->Problem();
-        return player;
-    }
-
-    std::unique_ptr<E2eProcess> StartPlayer(const std::vector<std::string>& arguments) {
-        return StartPlayer(m_sandbox->Player(arguments));
-    }
-
     std::optional<ShownWindow> Shown(bool dialog) {
         std::optional<ShownWindow> found;
         for (const ShownWindow& window : m_screen->ShownWindows()) {
@@ -102,17 +85,7 @@ class PlayerFaultTest : public ::testing::Test {
         }
         return found;
     }
-    std::optional<ShownWindow> MainWindow() { return Shown(false); }
     std::optional<ShownWindow> MessageBox() { return Shown(true); }
-
-    std::string TitleNow() {
-        const auto window = MainWindow();
-        return window ? window->title : "(no single main window)";
-    }
-
-    bool WaitForTitle(const std::string& title, std::chrono::milliseconds limit) {
-        return WaitUntil([&] { return TitleNow() == title; }, limit);
-    }
 
     // The player still takes a file from a later start and closes cleanly on request.
     void ExpectItStillPlaysAndCloses(E2eProcess& player) {
@@ -120,16 +93,8 @@ class PlayerFaultTest : public ::testing::Test {
         const ProgramRun later = RunProgram(m_sandbox->Player({DemoMedia("demo.mp4")}), kExitLimit);
         EXPECT_EQ(later.status, 0) << later.errorOutput;
         EXPECT_TRUE(WaitForTitle("telvo demo", 10s)) << "title: " << TitleNow();
-        const auto window = MainWindow();
-        ASSERT_TRUE(window);
-        m_screen->AskToClose(window->id);
-        int status = -1;
-        ASSERT_TRUE(player.WaitForExit(kExitLimit, &status)) << "the player did not close";
-        EXPECT_EQ(status, 0) << player.ErrorOutput();
+        CloseAndExpectCleanExit(player);
     }
-
-    std::unique_ptr<PlayerSandbox> m_sandbox;
-    std::unique_ptr<XScreen> m_screen;
 };
 
 // The comment file is cut and rewritten while the player reads it: the player either reads it
@@ -197,7 +162,7 @@ TEST_F(PlayerFaultTest, SoundOutputFailingMidPlayStopsPlaybackCleanly) {
     ProgramCommand command = m_sandbox->Player({video});
     // About three seconds of sound (AAC: 1024 samples a buffer at 44.1 kHz), then an error.
     command.environment["TELVO_AUDIO_SINK"] = "identity error-after=130 ! fakesink sync=true";
-    auto player = StartPlayer(command);
+    auto player = StartCommand(command);
     ASSERT_TRUE(WaitForTitle("telvo unplugged", kStartLimit)) << "title: " << TitleNow() << "\n"
                                                               << player->ErrorOutput();
     EXPECT_TRUE(WaitUntil([&] { return OpenFilePositions(player->Pid(), video).empty(); }, 25s))
@@ -286,7 +251,7 @@ TEST_F(PlayerFaultTest, XServerGoingAwayEndsThePlayerPromptly) {
 
     ProgramCommand command = m_sandbox->Player({DemoMedia("demo.mp4")});
     command.environment["DISPLAY"] = display;
-    auto player = StartPlayer(command);
+    auto player = StartCommand(command);
     {
         XScreen screen(display);
         ASSERT_TRUE(screen.IsOpen());

@@ -24,6 +24,7 @@
 #include "E2eProcess.h"
 #include "OpenFilePositions.h"
 #include "PlayerSandbox.h"
+#include "PlayerWindowTest.h"
 #include "XScreen.h"
 #include "platform/InstanceWire.h"
 
@@ -39,10 +40,6 @@ constexpr int kVideoHeight = 360;
 // Long enough for a slow, busy CI machine; each wait ends as soon as its condition holds.
 constexpr auto kStartLimit = 30s;
 constexpr auto kExitLimit = 15s;
-
-bool StartsWith(const std::string& text, const std::string& start) {
-    return text.compare(0, start.size(), start) == 0;
-}
 
 // The group "Player" of an ini file, key by key.
 std::map<std::string, std::string> PlayerKeys(const std::string& path) {
@@ -60,22 +57,8 @@ std::map<std::string, std::string> PlayerKeys(const std::string& path) {
     return keys;
 }
 
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public PlayerWindowTest {
   protected:
-    void SetUp() override {
-        ASSERT_FALSE(E2eDisplay().empty()) << "cannot start Xvfb for the player";
-        m_sandbox = std::make_unique<PlayerSandbox>(E2eDisplay());
-        ASSERT_EQ(m_sandbox->Problem(), "");
-        m_screen = std::make_unique<XScreen>(E2eDisplay());
-        ASSERT_TRUE(m_screen->IsOpen());
-    }
-
-    std::unique_ptr<E2eProcess> StartPlayer(const std::vector<std::string>& arguments) {
-        auto player = std::make_unique<E2eProcess>();
-        EXPECT_TRUE(player->Start(m_sandbox->Player(arguments))) << player->Problem();
-        return player;
-    }
-
     // Runs a later start to its end; its exit status, -1 when it did not end in time.
     int RunLaterStart(const std::vector<std::string>& arguments, const std::string& folder = {},
                       bool withDisplay = true) {
@@ -86,53 +69,12 @@ class PlayerTest : public ::testing::Test {
         return run.status;
     }
 
-    std::vector<ShownWindow> MainWindows() {
-        std::vector<ShownWindow> windows;
-        for (const ShownWindow& window : m_screen->ShownWindows()) {
-            if (!window.dialog && StartsWith(window.title, "telvo")) windows.push_back(window);
-        }
-        return windows;
-    }
-
-    std::optional<ShownWindow> MainWindow() {
-        const std::vector<ShownWindow> windows = MainWindows();
-        if (windows.size() != 1) return std::nullopt;
-        return windows.front();
-    }
-
     std::optional<ShownWindow> MessageBox() {
         for (const ShownWindow& window : m_screen->ShownWindows()) {
             if (window.dialog && window.title == "telvo") return window;
         }
         return std::nullopt;
     }
-
-    bool WaitForTitle(const std::string& title, std::chrono::milliseconds limit) {
-        return WaitUntil(
-            [&] {
-                const auto window = MainWindow();
-                return window && window->title == title;
-            },
-            limit);
-    }
-
-    std::string TitleNow() {
-        const auto window = MainWindow();
-        return window ? window->title : "(no single main window)";
-    }
-
-    // Asks the window to close as its close box would, and waits for the player to end.
-    void CloseAndExpectCleanExit(E2eProcess& player) {
-        const auto window = MainWindow();
-        ASSERT_TRUE(window);
-        m_screen->AskToClose(window->id);
-        int status = -1;
-        ASSERT_TRUE(player.WaitForExit(kExitLimit, &status)) << "the player did not close";
-        EXPECT_EQ(status, 0) << player.ErrorOutput();
-    }
-
-    std::unique_ptr<PlayerSandbox> m_sandbox;
-    std::unique_ptr<XScreen> m_screen;
 };
 
 struct DemoVideoCase {

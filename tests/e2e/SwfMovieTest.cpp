@@ -19,6 +19,7 @@
 #include "E2eDisplay.h"
 #include "E2eProcess.h"
 #include "PlayerSandbox.h"
+#include "PlayerWindowTest.h"
 #include "SwfFixtures.h"
 #include "XScreen.h"
 
@@ -34,35 +35,10 @@ constexpr int OnScreen(int stagePixel) {
     return stagePixel * kFactor + kFactor / 2;
 }
 
-class SwfMovieTest : public ::testing::Test {
+class SwfMovieTest : public PlayerWindowTest {
   protected:
-    void SetUp() override {
-        ASSERT_FALSE(E2eDisplay().empty()) << "cannot start Xvfb for the player";
-        m_sandbox = std::make_unique<PlayerSandbox>(E2eDisplay());
-        ASSERT_EQ(m_sandbox->Problem(), "");
-        m_screen = std::make_unique<XScreen>(E2eDisplay());
-        ASSERT_TRUE(m_screen->IsOpen());
-    }
-
-    std::optional<ShownWindow> MainWindow() {
-        std::optional<ShownWindow> found;
-        for (const ShownWindow& window : m_screen->ShownWindows()) {
-            if (window.dialog || window.title.rfind("telvo", 0) != 0) continue;
-            if (found) return std::nullopt;  // more than one
-            found = window;
-        }
-        return found;
-    }
-
     // Waits (bounded) until the player's one main window shows with this title.
-    bool WaitForWindow(const std::string& title) {
-        return WaitUntil(
-            [&] {
-                const auto window = MainWindow();
-                return window && window->title == title;
-            },
-            kStartLimit);
-    }
+    bool WaitForWindow(const std::string& title) { return WaitForTitle(title, kStartLimit); }
 
     // The screen's pixel at stage pixel (x, y) of the movie, 0xRRGGBB.
     std::uint32_t StageAt(unsigned long window, int x, int y) {
@@ -98,9 +74,6 @@ class SwfMovieTest : public ::testing::Test {
         }
         return MainWindow();
     }
-
-    std::unique_ptr<PlayerSandbox> m_sandbox;
-    std::unique_ptr<XScreen> m_screen;
 };
 
 constexpr std::uint32_t kRed = 0xFF0000;

@@ -1,5 +1,7 @@
 #include "XScreen.h"
 
+#include "PrivateXServer.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -178,18 +180,7 @@ void XScreen::PressKey(unsigned long window, unsigned long keysym) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(m_display, window, &attributes)) return;
     XWarpPointer(m_display, None, window, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
-    const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", True);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool managed =
-        check != None &&
-        XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False, XA_WINDOW,
-                           &type, &format, &count, &after, &data) == Success &&
-        count == 1;
-    if (data) XFree(data);
+    const bool managed = WindowManagerIsRunning(m_display);
     XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
     if (!managed) {
         // Without a window manager nothing activates the window: no widget of it has the

@@ -39,6 +39,17 @@ void EndChild(pid_t& pid) {
     pid = -1;
 }
 
+// In a forked child: the server (or window manager) goes when the test program goes, even when
+// it ends without running destructors (a death test's child calls _exit, a crash, a kill). Left
+// behind, it would also hold open every descriptor it inherited, such as a death test's pipe,
+// and the waiting parent would hang.
+void EndWithParent(pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(1);
+}
+
+}  // namespace
+
 // True once a window manager has announced itself on the display's root window
 // (_NET_SUPPORTING_WM_CHECK, set by every EWMH window manager when it has taken the screen).
 bool WindowManagerIsRunning(Display* display) {
@@ -55,17 +66,6 @@ bool WindowManagerIsRunning(Display* display) {
     if (data) XFree(data);
     return found;
 }
-
-// In a forked child: the server (or window manager) goes when the test program goes, even when
-// it ends without running destructors (a death test's child calls _exit, a crash, a kill). Left
-// behind, it would also hold open every descriptor it inherited, such as a death test's pipe,
-// and the waiting parent would hang.
-void EndWithParent(pid_t parent) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) _exit(1);
-}
-
-}  // namespace
 
 std::string PrivateXServer::StartOnce() {
     int readyPipe[2];

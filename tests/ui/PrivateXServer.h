@@ -10,6 +10,8 @@
 
 #include <string>
 
+struct _XDisplay;
+
 class PrivateXServer {
   public:
     PrivateXServer() = default;
@@ -42,3 +44,7 @@ class PrivateXServer {
     std::string m_problem;
     std::string m_windowManager;
 };
+
+// True once a window manager has announced itself on the display's root window
+// (_NET_SUPPORTING_WM_CHECK, set by every EWMH window manager when it has taken the screen).
+bool WindowManagerIsRunning(_XDisplay* display);
