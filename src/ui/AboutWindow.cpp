@@ -1,17 +1,14 @@
 #include "ui/AboutWindow.h"
 
-#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include "platform/ProgramOptions.h"
 #include "ui/InterfaceTexts.h"
+#include "ui/SmallWindow.h"
 
 wxDialog* ShowAboutWindow(wxWindow* parent, const AboutFacts& facts) {
-    if (auto* open = dynamic_cast<wxDialog*>(wxWindow::FindWindowByName("aboutWindow", parent))) {
-        open->Raise();
-        return open;
-    }
+    if (wxDialog* open = RaiseOpenWindow(parent, "aboutWindow")) return open;
     auto* window = new wxDialog(parent, wxID_ANY, Tr("telvo について"), wxDefaultPosition,
                                 wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "aboutWindow");
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -34,11 +31,6 @@ wxDialog* ShowAboutWindow(wxWindow* parent, const AboutFacts& facts) {
         addRow(i == 0 ? "スキン" : "ユーザーのスキン", facts.skinFolders[i]);
     }
     column->Add(grid, 0, wxALL, 16);
-    column->Add(new wxButton(window, wxID_CLOSE, Tr("閉じる")), 0, wxALIGN_RIGHT | wxALL, 12);
-    window->Bind(
-        wxEVT_BUTTON, [window](wxCommandEvent&) { window->Destroy(); }, wxID_CLOSE);
-    window->Bind(wxEVT_CLOSE_WINDOW, [window](wxCloseEvent&) { window->Destroy(); });
-    window->SetSizerAndFit(column);
-    window->Show();
+    ShowWithCloseButton(window, column);
     return window;
 }

@@ -1,6 +1,5 @@
 #include "ui/CommentChoicesWindow.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
@@ -12,6 +11,7 @@
 #include <utility>
 
 #include "ui/InterfaceTexts.h"
+#include "ui/SmallWindow.h"
 
 namespace {
 
@@ -52,9 +52,8 @@ CommentChoices ReadChoices(wxWindow* window, CommentChoices choices) {
 
 wxDialog* ShowCommentChoicesWindow(wxWindow* parent, std::function<CommentChoices()> current,
                                    std::function<void(const CommentChoices&)> apply) {
-    if (auto* open = dynamic_cast<wxDialog*>(wxWindow::FindWindowByName(kWindowName, parent))) {
+    if (wxDialog* open = RaiseOpenWindow(parent, kWindowName)) {
         ShowChoices(open, current());
-        open->Raise();
         return open;
     }
     auto* window = new wxDialog(parent, wxID_ANY, Tr("コメントの表示設定"), wxDefaultPosition,
@@ -103,12 +102,7 @@ wxDialog* ShowCommentChoicesWindow(wxWindow* parent, std::function<CommentChoice
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(grid, 1, wxEXPAND | wxALL, 16);
-    column->Add(new wxButton(window, wxID_CLOSE, Tr("閉じる")), 0, wxALIGN_RIGHT | wxALL, 12);
-    window->Bind(
-        wxEVT_BUTTON, [window](wxCommandEvent&) { window->Destroy(); }, wxID_CLOSE);
-    window->Bind(wxEVT_CLOSE_WINDOW, [window](wxCloseEvent&) { window->Destroy(); });
-    window->SetSizerAndFit(column);
-    window->Show();
+    ShowWithCloseButton(window, column);
     return window;
 }
 
