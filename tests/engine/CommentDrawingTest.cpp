@@ -8,48 +8,25 @@
 #include <vector>
 
 #include "CommentDrawingTestImages.h"
-#include "FixedSizeMeasurer.h"
+#include "FixedSizeEngineTest.h"
 #include "engine/CommentEngine.h"
 #include "platform/Fonts.h"
 
 namespace {
 
-constexpr int kWidth = 512;
-constexpr int kHeight = 384;
-
 // A 512 x 384 picture at scale 1 with comments of a fixed measured size.
-class DrawingPassTest : public testing::Test {
+class DrawingPassTest : public FixedSizeEngineTest {
   protected:
-    void SetUp() override {
-        engine.Prepare(kWidth, kHeight, 1.0);
-        engine.AllocateRows();
-    }
-
     Comment& Add(std::int32_t startMs, const std::string& text,
                  CommentPosition position = CommentPosition::Scroll) {
-        FixedSizeMeasurer measurer({100, 20});
-        Comment comment;
-        comment.startMs = startMs;
-        comment.endMs = startMs + kCommentDurationMs;
-        comment.position = position;
-        comment.text = text;
-        comment.colour = &engine.Colour(CommentColourId::White);
-        return engine.AddComment(comment, CommentSize::Medium, measurer);
-    }
-
-    // The texts the pass visits at t, in order.
-    std::vector<std::string> Visit(std::int64_t t) {
-        std::vector<std::string> visited;
-        engine.PlaceVisibleComments(t, [&](Comment& c) { visited.emplace_back(c.text); });
-        return visited;
+        return AddSized(startMs, text, position);
     }
 
     std::string CursorText() const {
-        return engine.Cursor() == engine.Comments().end() ? "(end)"
-                                                          : std::string(engine.Cursor()->second.text);
+        return engine.Cursor() == engine.Comments().end()
+                   ? "(end)"
+                   : std::string(engine.Cursor()->second.text);
     }
-
-    CommentEngine engine;
 };
 
 struct VisibilityCase {

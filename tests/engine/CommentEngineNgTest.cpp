@@ -6,29 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "FixedSizeMeasurer.h"
-#include "engine/CommentEngine.h"
+#include "FixedSizeEngineTest.h"
 
 namespace {
 
-class CommentEngineNgTest : public testing::Test {
+class CommentEngineNgTest : public FixedSizeEngineTest {
   protected:
-    void SetUp() override {
-        engine.Prepare(512, 384, 1.0);
-        engine.AllocateRows();
-    }
-
-    // A 100 x 20 text.
     Comment& Add(const char* text, const char* userId, std::int32_t startMs,
                  CommentPosition position = CommentPosition::Top) {
-        FixedSizeMeasurer measurer({100, 20});
-        Comment comment;
-        comment.startMs = startMs;
-        comment.endMs = startMs + kCommentDurationMs;
-        comment.position = position;
-        comment.text = text;
-        comment.userId = userId;
-        Comment& added = engine.AddComment(comment, CommentSize::Medium, measurer);
+        Comment& added = AddSized(startMs, text, position, userId);
         engine.Rewind();  // as a load ends
         return added;
     }
@@ -38,14 +24,6 @@ class CommentEngineNgTest : public testing::Test {
         for (const auto& entry : engine.Comments()) texts.emplace_back(entry.second.text);
         return texts;
     }
-
-    std::vector<std::string> Drawn(std::int64_t t) {
-        std::vector<std::string> texts;
-        engine.PlaceVisibleComments(t, [&](Comment& c) { texts.emplace_back(c.text); });
-        return texts;
-    }
-
-    CommentEngine engine;
 };
 
 TEST_F(CommentEngineNgTest, FindsTheCommentDrawnUnderAPoint) {
@@ -53,7 +31,7 @@ TEST_F(CommentEngineNgTest, FindsTheCommentDrawnUnderAPoint) {
     Comment& second = Add("second", "u2", 10);
     Add("later", "u3", 5000);
     EXPECT_EQ(engine.CommentDrawnAt(first.x + 1, first.row + 1), nullptr) << "nothing drawn yet";
-    ASSERT_EQ(Drawn(1000), (std::vector<std::string>{"first", "second"}));
+    ASSERT_EQ(Visit(1000), (std::vector<std::string>{"first", "second"}));
 
     // Top comments: centred, one under the other.
     EXPECT_EQ(engine.CommentDrawnAt(first.x, first.row), &first);
@@ -66,10 +44,10 @@ TEST_F(CommentEngineNgTest, FindsTheCommentDrawnUnderAPoint) {
 
 TEST_F(CommentEngineNgTest, FindsAScrollingCommentWhereTheLastPassPutIt) {
     Comment& moving = Add("moving", "u1", 0, CommentPosition::Scroll);
-    Drawn(1500);
+    Visit(1500);
     const int x = moving.x;
     EXPECT_EQ(engine.CommentDrawnAt(x + 10, moving.row + 5), &moving);
-    Drawn(2500);  // moved left since
+    Visit(2500);  // moved left since
     EXPECT_LT(moving.x, x);
     EXPECT_EQ(engine.CommentDrawnAt(moving.x + 10, moving.row + 5), &moving);
     EXPECT_EQ(engine.CommentDrawnAt(moving.x + 100, moving.row + 5), nullptr);
@@ -80,7 +58,7 @@ TEST_F(CommentEngineNgTest, OnlyCommentsWithinTheLimitAreFound) {
     Add("a", "u", 0, CommentPosition::Scroll);
     Add("b", "u", 0, CommentPosition::Scroll);
     Comment& hidden = Add("c", "u", 0, CommentPosition::Scroll);
-    ASSERT_EQ(Drawn(100), (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(Visit(100), (std::vector<std::string>{"a", "b"}));
     ASSERT_EQ(hidden.row, -1);
     engine.SetLimit(0);
     EXPECT_EQ(engine.CommentDrawnAt(hidden.x + 1, 1), nullptr);
@@ -93,7 +71,7 @@ TEST_F(CommentEngineNgTest, TakesOutWhatTheListsNowDropAndKeepsTheCursorOnTheSam
     Add("later www", "u3", 9000);
     Add("troll again", "troll", 9100);
     Add("kept 2", "u4", 9200);
-    Drawn(7000);  // the first three have ended: the cursor has moved on
+    Visit(7000);  // the first three have ended: the cursor has moved on
     const std::string cursorText(engine.Cursor()->second.text);
 
     engine.NgLists().AddUser("troll");
@@ -108,18 +86,18 @@ TEST_F(CommentEngineNgTest, TakesOutWhatTheListsNowDropAndKeepsTheCursorOnTheSam
     engine.NgLists().SetFoldsCaseAndWidth(true);
     EXPECT_EQ(engine.ApplyNgLists(), 2u);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"kept 1", "kept 2"}));
-    EXPECT_EQ(Drawn(9500), std::vector<std::string>{"kept 2"});
+    EXPECT_EQ(Visit(9500), std::vector<std::string>{"kept 2"});
 }
 
 TEST_F(CommentEngineNgTest, APatternTakesOutTheCommentUnderThePoint) {
     Comment& spam = Add("buy now!!!", "u1", 0);
     Add("nice", "u2", 0);
-    Drawn(500);
+    Visit(500);
     const Comment* under = engine.CommentDrawnAt(spam.x + 5, spam.row + 5);
     ASSERT_NE(under, nullptr);
     engine.NgLists().AddPattern("^buy\\b");
     EXPECT_EQ(engine.ApplyNgLists(), 1u);
-    EXPECT_EQ(Drawn(500), std::vector<std::string>{"nice"});
+    EXPECT_EQ(Visit(500), std::vector<std::string>{"nice"});
     EXPECT_EQ(engine.CommentDrawnAt(spam.x + 5, spam.row + 5), nullptr);
 }
 
