@@ -24,6 +24,10 @@ std::string ErrorText(int code) {
     return reinterpret_cast<const char*>(buffer);
 }
 
+std::string CompileErrorText(int code, PCRE2_SIZE offset) {
+    return ErrorText(code) + " at offset " + std::to_string(offset);
+}
+
 void ToStderr(const std::string& line) {
     std::fprintf(stderr, "telvo: %s\n", line.c_str());
 }
@@ -42,8 +46,7 @@ NgPatternSet::NgPatternSet(const std::vector<std::string>& patterns, bool casele
         pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(),
                                          m_options, &error, &offset, nullptr);
         if (!code) {
-            m_report("NG pattern \"" + source + "\" left out: " + ErrorText(error) + " at offset " +
-                     std::to_string(offset));
+            m_report("NG pattern \"" + source + "\" left out: " + CompileErrorText(error, offset));
             continue;
         }
         // Without the JIT (not built for this machine) the interpreter runs, with the same bound.
@@ -144,9 +147,9 @@ bool NgPatternSet::Matches(std::string_view text) {
     if (m_patterns.empty()) return false;
     if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return false;
     if (m_joined) {
-        const int result = pcre2_match(m_joined, reinterpret_cast<PCRE2_SPTR>(text.data()),
-                                       text.size(), 0, PCRE2_NO_UTF_CHECK, m_matchData,
-                                       m_joinedContext);
+        const int result =
+            pcre2_match(m_joined, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
+                        PCRE2_NO_UTF_CHECK, m_matchData, m_joinedContext);
         if (result >= 0) return true;
         if (result != PCRE2_ERROR_NOMATCH && MatchesJoinedOneByOne(text)) return true;
     }
@@ -206,4 +209,14 @@ std::string LiteralNgPattern(std::string_view text) {
         }
     }
     return pattern;
+}
+
+std::string NgPatternCompileError(const std::string& pattern) {
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                     kCompileOptions, &error, &offset, nullptr);
+    if (!code) return CompileErrorText(error, offset);
+    pcre2_code_free(code);
+    return std::string();
 }

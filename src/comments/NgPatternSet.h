@@ -70,5 +70,9 @@ class NgPatternSet {
     Report m_report;
 };
 
+// Why NgPatternSet would leave pattern out as it compiles it (PCRE2's words and the offset, in
+// bytes, where it failed); empty when it compiles.
+std::string NgPatternCompileError(const std::string& pattern);
+
 // A pattern that matches exactly the characters of text, wherever they stand.
 std::string LiteralNgPattern(std::string_view text);

@@ -1,11 +1,12 @@
 #include "comments/NgWordFileSave.h"
 
-#include <cstdint>
+#include <glib.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "comments/NgWordFileText.h"
 #include "platform/ReplaceFile.h"
 
 namespace {
@@ -14,61 +15,78 @@ bool IsLineBreak(char16_t unit) {
     return unit == u'\r' || unit == u'\n';
 }
 
-void AppendUtf16Le(std::string& out, const std::u16string& units) {
-    for (char16_t unit : units) {
-        out += static_cast<char>(unit & 0xFF);
-        out += static_cast<char>(unit >> 8);
-    }
-}
-
-void AppendUtf8(std::string& out, const std::u16string& units) {
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        std::uint32_t c = units[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size()) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00u);
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-}
-
-struct FileLayout {
-    bool utf16 = true;
-    std::u16string lineBreak = u"\r\n";
-    bool endsWithLineBreak = true;
+// The bytes of one line of a file, and what it reads as.
+struct FileLine {
+    std::string_view bytes;       // with its line break
+    std::vector<char16_t> units;  // without it
+    std::u16string lineBreak;     // empty on a last line without one
 };
 
-FileLayout LayoutOf(std::string_view bytes) {
-    FileLayout layout;
-    if (bytes.empty()) return layout;
-    // The reader's own rule decides the encoding, so what is added reads as the rest does.
-    layout.utf16 = IsUtf16NgWordFileText(bytes);
-    const std::vector<char16_t> units = DecodeNgWordFileText(bytes);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        if (units[i] == u'\r') {
-            layout.lineBreak = i + 1 < units.size() && units[i + 1] == u'\n' ? u"\r\n" : u"\r";
-            break;
+// The file after its mark, cut into lines where the reader cuts it: the units of a line break
+// are the same bytes in either encoding (a UTF-8 sequence never holds CR or LF bytes).
+std::vector<FileLine> LinesOf(std::string_view text, bool utf16) {
+    const std::size_t width = utf16 ? 2 : 1;
+    // A UTF-16 file's odd last byte is no unit.
+    text = text.substr(0, text.size() - text.size() % width);
+    const auto unitAt = [&](std::size_t at) -> char16_t {
+        return utf16 ? static_cast<char16_t>(static_cast<unsigned char>(text[at]) |
+                                             static_cast<unsigned char>(text[at + 1]) << 8)
+                     : static_cast<char16_t>(static_cast<unsigned char>(text[at]));
+    };
+    std::vector<FileLine> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = start;
+        while (end < text.size() && !IsLineBreak(unitAt(end))) end += width;
+        std::size_t next = end;
+        std::u16string lineBreak;
+        if (next < text.size()) {
+            lineBreak += unitAt(next);
+            next += width;
+            if (lineBreak == u"\r" && next < text.size() && unitAt(next) == u'\n') {
+                lineBreak += u'\n';
+                next += width;
+            }
         }
-        if (units[i] == u'\n') {
-            layout.lineBreak = u"\n";
-            break;
-        }
+        lines.push_back({text.substr(start, next - start),
+                         DecodeNgWordFileBytes(text.substr(start, end - start), utf16), lineBreak});
+        start = next;
     }
-    layout.endsWithLineBreak = units.empty() || IsLineBreak(units.back());
-    return layout;
+    return lines;
+}
+
+bool IsRemoved(const FileLine& line, const std::vector<NgEntry>& removed) {
+    const std::optional<NgEntry> entry =
+        NgEntryOfLine(line.units.data(), line.units.data() + line.units.size());
+    return entry && std::find(removed.begin(), removed.end(), *entry) != removed.end();
+}
+
+// A line the viewer typed, in the file's encoding; bytes that are not UTF-8 become U+FFFD.
+std::string Encoded(std::string_view utf8, bool utf16) {
+    gchar* valid = g_utf8_make_valid(utf8.data(), static_cast<gssize>(utf8.size()));
+    std::string out;
+    if (!utf16) {
+        out = valid;
+    } else {
+        glong count = 0;
+        gunichar2* units = g_utf8_to_utf16(valid, -1, nullptr, &count, nullptr);
+        for (glong i = 0; units && i < count; ++i) {
+            out += static_cast<char>(units[i] & 0xFF);
+            out += static_cast<char>(units[i] >> 8);
+        }
+        g_free(units);
+    }
+    g_free(valid);
+    return out;
+}
+
+std::string Encoded(const std::u16string& lineBreak, bool utf16) {
+    std::string out;
+    for (char16_t unit : lineBreak) {
+        out += static_cast<char>(unit);
+        if (utf16) out += '\0';
+    }
+    return out;
 }
 
 bool ReadBytes(const std::string& path, std::string* bytes, bool* exists) {
@@ -98,30 +116,58 @@ std::string NgPatternLine(std::string_view pattern) {
     return "re," + std::string(pattern);
 }
 
-std::string AppendNgWordFileLines(std::string_view bytes, const std::vector<std::string>& lines) {
-    const FileLayout layout = LayoutOf(bytes);
-    // Every line as UTF-16 first; only the encoding differs at the end.
-    std::u16string added;
-    if (!layout.endsWithLineBreak && !lines.empty()) added += layout.lineBreak;
-    for (const std::string& line : lines) {
-        const std::vector<char16_t> units = DecodeNgWordFileText(line);
-        added.append(units.begin(), units.end());
-        added += layout.lineBreak;
+std::string NgEntryLine(const NgEntry& entry) {
+    switch (entry.kind) {
+        case NgEntryKind::User:
+            return NgUserLine(entry.value);
+        case NgEntryKind::Word:
+            return NgWordLine(entry.value);
+        case NgEntryKind::Pattern:
+            return NgPatternLine(entry.value);
     }
-    std::string out(bytes.empty() ? std::string_view("\xFF\xFE") : bytes);
-    if (layout.utf16) {
-        if (out.size() % 2 != 0) out.pop_back();
-        AppendUtf16Le(out, added);
-    } else {
-        AppendUtf8(out, added);
+    return std::string();
+}
+
+std::string RewriteNgWordFileLines(std::string_view bytes, const std::vector<NgEntry>& removed,
+                                   const std::vector<std::string>& added) {
+    // The reader's own rule decides the encoding, so what is written reads as the rest does.
+    const bool utf16 = bytes.empty() || IsUtf16NgWordFileText(bytes);
+    const std::size_t mark = NgWordFileTextMarkSize(bytes);
+    std::string out(bytes.empty() ? std::string_view("\xFF\xFE") : bytes.substr(0, mark));
+    const std::vector<FileLine> lines = LinesOf(bytes.substr(mark), utf16);
+
+    std::u16string lineBreak = u"\r\n";
+    const auto firstBreak = std::find_if(
+        lines.begin(), lines.end(), [](const FileLine& line) { return !line.lineBreak.empty(); });
+    if (firstBreak != lines.end()) lineBreak = firstBreak->lineBreak;
+
+    bool lastKeptEnded = true;
+    for (const FileLine& line : lines) {
+        if (IsRemoved(line, removed)) continue;
+        out += line.bytes;
+        lastKeptEnded = !line.lineBreak.empty();
+    }
+    if (!lastKeptEnded && !added.empty()) out += Encoded(lineBreak, utf16);
+    for (const std::string& line : added) {
+        out += Encoded(line, utf16);
+        out += Encoded(lineBreak, utf16);
     }
     return out;
 }
 
-bool AppendToNgWordFile(const std::string& path, const std::vector<std::string>& lines) {
+std::string AppendNgWordFileLines(std::string_view bytes, const std::vector<std::string>& lines) {
+    return RewriteNgWordFileLines(bytes, {}, lines);
+}
+
+bool RewriteNgWordFile(const std::string& path, const std::vector<NgEntry>& removed,
+                       const std::vector<std::string>& added) {
     std::string old;
     bool exists = false;
     if (!ReadBytes(path, &old, &exists)) return false;
     if (exists && !ReplaceFileContents(path + ".bak", old)) return false;
-    return ReplaceFileContents(path, AppendNgWordFileLines(old, lines));
+    return ReplaceFileContents(path, RewriteNgWordFileLines(old, removed, added));
+}
+
+bool AppendToNgWordFile(const std::string& path, const std::vector<std::string>& lines) {
+    return RewriteNgWordFile(path, {}, lines);
 }

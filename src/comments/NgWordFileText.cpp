@@ -1,5 +1,8 @@
 #include "comments/NgWordFileText.h"
 
+#include <glib.h>
+
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -17,8 +20,9 @@ bool IsUtf16(std::string_view bytes) {
            bytes.find('\0') != std::string_view::npos;
 }
 
+// bytes without their mark.
 Units DecodeUtf16Le(std::string_view bytes) {
-    std::size_t at = StartsWith(bytes, "\xFF\xFE") ? 2 : 0;
+    std::size_t at = 0;
     Units units;
     units.reserve((bytes.size() - at) / 2);
     for (; at + 1 < bytes.size(); at += 2) {
@@ -76,8 +80,8 @@ Utf8Sequence ReadUtf8Sequence(std::string_view bytes, std::size_t at) {
     return {codePoint, length};
 }
 
+// bytes without their mark.
 Units DecodeUtf8(std::string_view bytes) {
-    if (StartsWith(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
     Units units;
     units.reserve(bytes.size());
     std::size_t at = 0;
@@ -100,6 +104,58 @@ bool IsUtf16NgWordFileText(std::string_view bytes) {
     return IsUtf16(bytes);
 }
 
+std::size_t NgWordFileTextMarkSize(std::string_view bytes) {
+    if (IsUtf16(bytes)) return StartsWith(bytes, "\xFF\xFE") ? 2 : 0;
+    return StartsWith(bytes, "\xEF\xBB\xBF") ? 3 : 0;
+}
+
+std::vector<char16_t> DecodeNgWordFileBytes(std::string_view bytes, bool utf16) {
+    return utf16 ? DecodeUtf16Le(bytes) : DecodeUtf8(bytes);
+}
+
 std::vector<char16_t> DecodeNgWordFileText(std::string_view bytes) {
-    return IsUtf16(bytes) ? DecodeUtf16Le(bytes) : DecodeUtf8(bytes);
+    return DecodeNgWordFileBytes(bytes.substr(NgWordFileTextMarkSize(bytes)), IsUtf16(bytes));
+}
+
+std::string NgUnitsToUtf8(const char16_t* first, const char16_t* last) {
+    std::u16string units(first, last);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const bool high = units[i] >= 0xD800 && units[i] <= 0xDBFF;
+        const bool low = units[i] >= 0xDC00 && units[i] <= 0xDFFF;
+        if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            ++i;
+        } else if (high || low) {
+            units[i] = kReplacement;
+        }
+    }
+    // GLib stops at a NUL unit: the pieces between them go one by one.
+    std::string out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t nul = std::min(units.find(u'\0', start), units.size());
+        glong written = 0;
+        gchar* utf8 = g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(units.data() + start),
+                                      static_cast<glong>(nul - start), nullptr, &written, nullptr);
+        if (utf8) out.append(utf8, static_cast<std::size_t>(written));
+        g_free(utf8);
+        if (nul == units.size()) return out;
+        out += '\0';
+        start = nul + 1;
+    }
+}
+
+std::optional<NgEntry> NgEntryOfLine(const char16_t* line, const char16_t* lineEnd) {
+    if (lineEnd - line > 3 && line[0] == u'r' && line[1] == u'e' && line[2] == u',') {
+        return NgEntry{NgEntryKind::Pattern, NgUnitsToUtf8(line + 3, lineEnd)};
+    }
+    const char16_t* firstComma = std::find(line, lineEnd, u',');
+    const bool oneCharFirstField = firstComma - line == 1;
+    const bool hasSecondField = firstComma != lineEnd && firstComma + 1 != lineEnd;
+    if (!oneCharFirstField || !hasSecondField || (*line != u'0' && *line != u'1')) {
+        return std::nullopt;
+    }
+    const char16_t* second = firstComma + 1;
+    const char16_t* secondEnd = std::find(second, lineEnd, u',');
+    return NgEntry{*line == u'0' ? NgEntryKind::User : NgEntryKind::Word,
+                   NgUnitsToUtf8(second, secondEnd)};
 }

@@ -1,8 +1,8 @@
 #include "comments/NgWordList.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "comments/NgTextFold.h"
@@ -10,58 +10,8 @@
 
 namespace {
 
-using Units = std::vector<char16_t>;
-
-void AppendUtf8(std::string& out, std::uint32_t codePoint) {
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
-bool IsHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-// Strings in the core are UTF-8; a lone surrogate has no UTF-8 form and becomes U+FFFD.
-std::string ToUtf8(const char16_t* first, const char16_t* last) {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(last - first));
-    while (first != last) {
-        const char16_t unit = *first++;
-        if (IsHighSurrogate(unit) && first != last && IsLowSurrogate(*first)) {
-            const char16_t low = *first++;
-            AppendUtf8(out, 0x10000 + ((unit - 0xD800u) << 10) + (low - 0xDC00u));
-        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-            AppendUtf8(out, 0xFFFD);
-        } else {
-            AppendUtf8(out, unit);
-        }
-    }
-    return out;
-}
-
 bool IsLineBreak(char16_t unit) {
     return unit == u'\r' || unit == u'\n';
-}
-
-// "re," starts a pattern line; the pattern is all that follows, commas included.
-bool IsPatternLine(const char16_t* line, const char16_t* lineEnd) {
-    return lineEnd - line > 3 && line[0] == u'r' && line[1] == u'e' && line[2] == u',';
 }
 
 }  // namespace
@@ -81,28 +31,14 @@ bool NgWordList::Load(const std::string& path) {
 }
 
 void NgWordList::LoadFromBytes(std::string_view bytes) {
-    const Units units = DecodeNgWordFileText(bytes);
+    const std::vector<char16_t> units = DecodeNgWordFileText(bytes);
     const char16_t* const end = units.data() + units.size();
     const char16_t* line = units.data();
     while (line != end) {
         const char16_t* lineEnd = line;
         while (lineEnd != end && !IsLineBreak(*lineEnd)) ++lineEnd;
 
-        // Fields are split at every comma, a comma ending the line adds no field, and the
-        // first field must be exactly "0" or "1". Fields after the second are ignored.
-        const char16_t* firstComma = line;
-        while (firstComma != lineEnd && *firstComma != u',') ++firstComma;
-        const bool oneCharFirstField = firstComma - line == 1;
-        const bool hasSecondField = firstComma != lineEnd && firstComma + 1 != lineEnd;
-        if (IsPatternLine(line, lineEnd)) {
-            AddPattern(ToUtf8(line + 3, lineEnd));
-        } else if (oneCharFirstField && hasSecondField && (*line == u'0' || *line == u'1')) {
-            const char16_t* second = firstComma + 1;
-            const char16_t* secondEnd = second;
-            while (secondEnd != lineEnd && *secondEnd != u',') ++secondEnd;
-            std::set<std::string>& list = *line == u'0' ? m_ngUserIds : m_ngWords;
-            list.insert(ToUtf8(second, secondEnd));
-        }
+        if (const std::optional<NgEntry> entry = NgEntryOfLine(line, lineEnd)) Add(*entry);
 
         line = lineEnd;
         while (line != end && IsLineBreak(*line)) ++line;
@@ -141,4 +77,43 @@ bool NgWordList::AddPattern(const std::string& pattern) {
     }
     m_ngPatterns.push_back(pattern);
     return true;
+}
+
+bool NgWordList::Add(const NgEntry& entry) {
+    switch (entry.kind) {
+        case NgEntryKind::User:
+            return AddUser(entry.value);
+        case NgEntryKind::Word:
+            return AddWord(entry.value);
+        case NgEntryKind::Pattern:
+            return AddPattern(entry.value);
+    }
+    return false;
+}
+
+bool NgWordList::Remove(const NgEntry& entry) {
+    switch (entry.kind) {
+        case NgEntryKind::User:
+            return m_ngUserIds.erase(entry.value) > 0;
+        case NgEntryKind::Word:
+            return m_ngWords.erase(entry.value) > 0;
+        case NgEntryKind::Pattern: {
+            const auto found = std::find(m_ngPatterns.begin(), m_ngPatterns.end(), entry.value);
+            if (found == m_ngPatterns.end()) return false;
+            m_ngPatterns.erase(found);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<NgEntry> NgWordList::Entries() const {
+    std::vector<NgEntry> entries;
+    entries.reserve(m_ngUserIds.size() + m_ngWords.size() + m_ngPatterns.size());
+    for (const std::string& id : m_ngUserIds) entries.push_back({NgEntryKind::User, id});
+    for (const std::string& word : m_ngWords) entries.push_back({NgEntryKind::Word, word});
+    for (const std::string& pattern : m_ngPatterns) {
+        entries.push_back({NgEntryKind::Pattern, pattern});
+    }
+    return entries;
 }

@@ -7,12 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "comments/NgWordFileText.h"
+
 class NgWordList {
   public:
-    // Reads a UTF-16LE or UTF-8 file (see DecodeNgWordFileText; CR, LF or CRLF line ends) of lines
-    // "0,<user id>" or "1,<word>" and adds the entries to the lists; a line "re,<pattern>" adds
-    // the whole rest of the line (commas included) as a pattern (see NgPatternSet), a kind of
-    // line older readers pass over. Other lines are ignored.
+    // Reads a UTF-16LE or UTF-8 file (see DecodeNgWordFileText; CR, LF or CRLF line ends) and
+    // adds the entry of each line (NgEntryOfLine): "0,<user id>", "1,<word>", or "re,<pattern>"
+    // (see NgPatternSet), a kind of line older readers pass over. Other lines are ignored.
     // A missing or unreadable file leaves the lists unchanged and reports nothing; returns
     // whether the file was read.
     bool Load(const std::string& path);
@@ -36,6 +37,11 @@ class NgWordList {
     bool AddUser(const std::string& userId);
     bool AddWord(const std::string& word);
     bool AddPattern(const std::string& pattern);
+    bool Add(const NgEntry& entry);
+    // Takes one entry out; false when it was not there.
+    bool Remove(const NgEntry& entry);
+    // Every entry: user ids, then words (each in byte order), then patterns in their order.
+    std::vector<NgEntry> Entries() const;
 
     // Words compared ignoring case and full/half width (ｗｗｗ = www, ＡＢＣ = abc), and patterns
     // matched against the text so folded, letters in either case. Off by default: the file's

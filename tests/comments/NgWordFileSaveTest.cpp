@@ -176,4 +176,60 @@ TEST(NgWordFileSave, AFolderThatCannotBeWrittenLeavesTheFileAsItWas) {
     EXPECT_EQ(ReadTextFile(path), old);
 }
 
+struct RewriteCase {
+    const char* name;
+    Encoding encoding;
+    std::u16string old;       // the file's text
+    std::u16string expected;  // after taking out troll and ネタバレ and adding 新語
+};
+
+std::ostream& operator<<(std::ostream& out, const RewriteCase& c) {
+    return out << c.name;
+}
+
+class NgWordFileRewriteTest : public testing::TestWithParam<RewriteCase> {};
+
+// Lines of removed entries go with their line break; comments, unknown kinds, blank lines and
+// other entries stay where they were, byte for byte; the new line follows in the file's way.
+TEST_P(NgWordFileRewriteTest, TakesOutRemovedLinesKeepsTheRestAndAddsInTheFilesWay) {
+    const RewriteCase& c = GetParam();
+    TempFolder folder;
+    const std::string path = folder.File("NGword.ini");
+    const std::string old = Encode(c.old, c.encoding);
+    WriteTextFile(path, old);
+    const std::vector<NgEntry> removed = {{NgEntryKind::User, "troll"},
+                                          {NgEntryKind::Word, "ネタバレ"}};
+
+    ASSERT_TRUE(RewriteNgWordFile(path, removed, {NgWordLine("新語")}));
+    EXPECT_EQ(ReadTextFile(path), Encode(c.expected, c.encoding));
+    EXPECT_EQ(ReadTextFile(path + ".bak"), old);
+
+    NgWordList expected;
+    expected.LoadFromBytes(old);
+    for (const NgEntry& entry : removed) expected.Remove(entry);
+    expected.AddWord("新語");
+    NgWordList reread;
+    ASSERT_TRUE(reread.Load(path));
+    EXPECT_EQ(reread.Entries(), expected.Entries());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, NgWordFileRewriteTest,
+    testing::Values(
+        RewriteCase{"Utf16LeBomCrLf", Encoding::Utf16LeBom,
+                    u"# mine\r\n0,troll\r\n1,spoiler,x\r\n\r\n2,later kind\r\n1,ネタバレ\r\n"
+                    u"re,a,b+\r\n",
+                    u"# mine\r\n1,spoiler,x\r\n\r\n2,later kind\r\nre,a,b+\r\n1,新語\r\n"},
+        RewriteCase{"Utf16LeNoBomLf", Encoding::Utf16Le, u"0,troll\n1,a\n1,ネタバレ\n0,troll\n",
+                    u"1,a\n1,新語\n"},
+        RewriteCase{"Utf8Lf", Encoding::Utf8, u"; note\n1,ネタバレ\n0,trolls\n",
+                    u"; note\n0,trolls\n1,新語\n"},
+        RewriteCase{"Utf8BomCrLfRemovedLastLineHadNoBreak", Encoding::Utf8Bom, u"1,x\r\n0,troll",
+                    u"1,x\r\n1,新語\r\n"},
+        RewriteCase{"Utf8KeptLastLineHadNoBreak", Encoding::Utf8, u"0,troll\n1,x",
+                    u"1,x\n1,新語\n"},
+        RewriteCase{"Utf16LeBomEverythingRemoved", Encoding::Utf16LeBom,
+                    u"0,troll\r\n1,ネタバレ\r\n", u"1,新語\r\n"}),
+    [](const testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
