@@ -88,8 +88,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameSetup& setup)
     m_positionFlash = std::make_unique<PositionFlash>(m_panel);
     m_panel->Bind(wxEVT_CONTEXT_MENU, &MainFrame::OnPictureMenu, this);
     Bind(wxEVT_MENU, &MainFrame::OnMenuCommand, this, ID_MENU_OPEN, ID_MENU_ABOUT);
-    Bind(wxEVT_MENU, &MainFrame::OnMenuCommand, this, ID_MENU_NG_HIDE_USER,
-         ID_MENU_NG_IGNORE_CASE_WIDTH);
+    Bind(wxEVT_MENU, &MainFrame::OnMenuCommand, this, ID_MENU_NG_HIDE_USER, ID_MENU_NG_EDITOR);
     Bind(wxEVT_MENU, &MainFrame::OnMenuCommand, this, ID_MENU_COMMENT_LIST);
     PlaceCommentList();
     Bind(wxEVT_MENU, &MainFrame::OnCommentChoicesMenu, this, ID_MENU_MERGE_REPEATS,

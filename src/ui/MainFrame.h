@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/CommentEngine.h"
 #include "media/MediaOpenFailure.h"
@@ -30,6 +31,7 @@
 #include "platform/Settings.h"
 #include "platform/TickCount.h"
 #include "ui/CommentListPanel.h"
+#include "ui/NgEditorWindow.h"
 #include "ui/Panel.h"
 #include "ui/PictureMenu.h"
 #include "ui/SkinImages.h"
@@ -78,7 +80,8 @@ struct MainFrameSetup {
 class MainFrame : public wxFrame,
                   private PanelOwner,
                   private PlaybackWindow,
-                  private CommentListOwner {
+                  private CommentListOwner,
+                  private NgEditorOwner {
   public:
     explicit MainFrame(const wxString& title, const MainFrameSetup& setup = MainFrameSetup());
     ~MainFrame() override;
@@ -119,6 +122,8 @@ class MainFrame : public wxFrame,
     void ApplyCommentChoices(const CommentChoices& choices);
     // The window with every comment display choice, opened (or raised) from the menu.
     wxDialog* ShowCommentChoicesWindow();
+    // The NG lists window (MainFrameNgEditor.cpp), opened (or raised) from the menu or the N key.
+    NgEditorWindow* ShowNgEditor();
     const wxString& GetVideoPath() const { return m_path; }
     // Both playback threads exist (between a play and the next pause or stop).
     bool ThreadsRunning() const { return m_playback.ThreadsRunning(); }
@@ -188,6 +193,13 @@ class MainFrame : public wxFrame,
     // Takes the comments the lists now drop out of the loaded ones, shows the picture without
     // them, and adds line to the NG word file (its old contents kept as NGword.ini.bak).
     void ApplyNewNgEntry(const std::string& line);
+    // Rewrites the NG word file without removed and with added lines (RewriteNgWordFile); on a
+    // failure stderr says so. Returns whether it was written.
+    bool WriteNgWordFile(const std::vector<NgEntry>& removed,
+                         const std::vector<std::string>& added);
+    // Reads the open video's comment file again (comments an NG entry hid may come back) and
+    // shows the picture with what it gives; nothing while no comments are loaded.
+    void LoadOpenCommentsAgain();
     // After `hidden` comments left the loaded ones: the list and a paused picture without them.
     void ShowWithoutHidden(std::size_t hidden);
     std::string NgWordFilePath() const;
@@ -204,6 +216,11 @@ class MainFrame : public wxFrame,
     std::optional<std::int64_t> PlayingTime() const override;
     void SeekToComment(const Comment& comment) override;
     void OnCommentChoicesMenu(wxCommandEvent& event);
+    // NgEditorOwner (MainFrameNgEditor.cpp)
+    const NgWordList& NgLists() const override { return m_engine.NgLists(); }
+    std::string OpenCommentFile() const override;
+    bool AddNgEntry(const NgEntry& entry) override;
+    bool RemoveNgEntries(const std::vector<NgEntry>& entries) override;
 
     // ---- Commands (MainFramePlayback.cpp, MainFrameControls.cpp) ----
     // Opens the video path in the control its extension picks and sizes the window for it.

@@ -187,6 +187,9 @@ void MainFrame::OnCharHook(wxKeyEvent& event) {
         case 'L':
             ToggleCommentList();
             break;
+        case 'N':
+            ShowNgEditor();
+            break;
         case '1':
             SetSizeMode(ID_SIZE_10);
             SelectSizeRadio();

@@ -10,9 +10,7 @@ void MainFrame::ApplyCommentChoices(const CommentChoices& choices) {
     m_settings.comments = choices;
     ShowChoicesInCommentChoicesWindow(this, choices);
     // Density, duration and size are decided while the comments are laid out.
-    if (reload && m_commentPicture.width > 0 && m_media->GetState() != wxMEDIASTATE_STOPPED) {
-        LoadComments(m_commentPicture, m_commentScale);
-    }
+    if (reload) LoadOpenCommentsAgain();
     m_panel->Refresh();
 }
 

@@ -114,6 +114,9 @@ void MainFrame::OnMenuCommand(wxCommandEvent& event) {
         case ID_MENU_NG_IGNORE_CASE_WIDTH:
             ToggleNgIgnoreCaseAndWidth();
             break;
+        case ID_MENU_NG_EDITOR:
+            ShowNgEditor();
+            break;
         case ID_MENU_COMMENT_LIST:
             ToggleCommentList();
             break;

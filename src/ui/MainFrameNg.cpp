@@ -67,9 +67,14 @@ void MainFrame::HideMenuCommentText() {
 void MainFrame::ToggleNgIgnoreCaseAndWidth() {
     NgWordList& lists = m_engine.NgLists();
     lists.SetFoldsCaseAndWidth(!lists.FoldsCaseAndWidth());
-    // Turned on, more comments match now; turned off, those already gone come back with the
-    // next opening of the video.
-    ShowWithoutHidden(m_engine.ApplyNgLists());
+    if (lists.FoldsCaseAndWidth()) {
+        // More comments match now: they leave the loaded ones.
+        ShowWithoutHidden(m_engine.ApplyNgLists());
+    } else {
+        // Those only the folding hid come back from the file.
+        LoadOpenCommentsAgain();
+    }
+    RefreshNgEditorWindow(this);
 }
 
 void MainFrame::ShowWithoutHidden(std::size_t hidden) {
@@ -83,11 +88,17 @@ void MainFrame::ShowWithoutHidden(std::size_t hidden) {
 void MainFrame::ApplyNewNgEntry(const std::string& line) {
     m_menuComment = MenuComment{};
     ShowWithoutHidden(m_engine.ApplyNgLists());
+    WriteNgWordFile({}, {line});
+    RefreshNgEditorWindow(this);
+}
+
+bool MainFrame::WriteNgWordFile(const std::vector<NgEntry>& removed,
+                                const std::vector<std::string>& added) {
     const std::string path = NgWordFilePath();
-    if (!AppendToNgWordFile(path, {line})) {
-        std::fprintf(stderr,
-                     "telvo: %s: could not be written; the new NG entry holds until the "
-                     "player closes\n",
-                     path.c_str());
-    }
+    if (RewriteNgWordFile(path, removed, added)) return true;
+    std::fprintf(stderr,
+                 "telvo: %s: could not be written; the NG lists as changed hold until the "
+                 "player closes\n",
+                 path.c_str());
+    return false;
 }

@@ -124,6 +124,7 @@ void MainFrame::LoadComments(PictureSize pixels, double commentScale) {
         pixels.width, pixels.height, std::string(m_path.fn_str()), commentScale, translated,
         [this](std::uint64_t read, std::uint64_t total) { ShowCommentLoadProgress(read, total); });
     m_commentList->ShowComments(m_engine.Comments());
+    RefreshNgEditorWindow(this);
 }
 
 wxSize MainFrame::PictureForFactor(const wxSize& video, double& factor) const {

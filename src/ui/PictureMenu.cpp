@@ -28,6 +28,7 @@ void AppendNgMatchingItem(wxMenu& comments, const PictureMenuState& state) {
     comments.AppendSeparator();
     comments.AppendCheckItem(ID_MENU_NG_IGNORE_CASE_WIDTH, Tr("NG: 大文字小文字・全角半角を無視"));
     comments.Check(ID_MENU_NG_IGNORE_CASE_WIDTH, state.ngIgnoreCaseAndWidth);
+    comments.Append(ID_MENU_NG_EDITOR, Tr("NG 設定...") + "\tN");
 }
 
 }  // namespace

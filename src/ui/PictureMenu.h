@@ -1,9 +1,9 @@
 #pragma once
 // The menu a right click on the picture opens: on a comment, Hide this user and Hide comments
 // with this text first; then Open…, Open recent ▸, Size ▸, Comments ▸ (limit, shadow, NG
-// matching, display choices), Comment list, Stay on top, Keyboard keys…, About. It only shows the
-// state it is given and sends the ids below as menu commands to the window it pops up on. GUI
-// thread.
+// matching, the NG lists window, display choices), Comment list, Stay on top, Keyboard keys…,
+// About. It only shows the state it is given and sends the ids below as menu commands to the window
+// it pops up on. GUI thread.
 
 #include <wx/menu.h>
 
@@ -35,6 +35,7 @@ enum : int {
     ID_MENU_NG_HIDE_USER = 1160,
     ID_MENU_NG_HIDE_TEXT,
     ID_MENU_NG_IGNORE_CASE_WIDTH,
+    ID_MENU_NG_EDITOR,  // the NG lists window
 };
 // The comment list beside the picture, shown or hidden.
 enum : int { ID_MENU_COMMENT_LIST = 1150 };

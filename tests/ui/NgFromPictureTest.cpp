@@ -1,6 +1,11 @@
-// NG entries made from the picture on the real window: a real right click on a comment while
-// paused, the picture's menu built for that click, its NG items chosen, the comments gone at
-// once and the NG word file written back (UTF-16LE as it was, the old one kept as .bak).
+// NG entries on the real window: made from the picture (a real right click on a comment while
+// paused, the picture's menu built for that click, its NG items chosen) or in the NG lists
+// window (removed and added), the comments gone or back at once and the NG word file written
+// back (UTF-16LE as it was, the old one kept as .bak).
+#include <wx/choice.h>
+#include <wx/listctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <filesystem>
@@ -10,6 +15,7 @@
 #include "CommandsTest.h"
 #include "DemoMedia.h"
 #include "comments/NgWordList.h"
+#include "ui/NgEditorWindow.h"
 #include "ui/PictureMenu.h"
 
 namespace {
@@ -207,6 +213,130 @@ TEST_F(NgFromPictureTest, HidingATextIgnoresCaseAndWidthWhenSetSoAndTheSettingIs
     ASSERT_TRUE(m_frame->SaveSettings());
     EXPECT_NE(ReadTextFile(m_program.File("telvo.ini")).find("NgIgnoreCaseAndWidth=0"),
               std::string::npos);
+}
+
+class NgEditorTest : public NgFromPictureTest {
+  protected:
+    // The menu item as the picture's menu sends it.
+    void ChooseMenuItem(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_frame->GetPicturePanel());
+        m_frame->GetPicturePanel()->HandleWindowEvent(event);
+    }
+
+    void ClickInEditor(int id) {
+        wxWindow* button = m_editor->FindWindow(id);
+        ASSERT_NE(button, nullptr) << id;
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(button);
+        button->HandleWindowEvent(event);
+        PumpEventsFor(50);
+    }
+
+    // The count the window lists for entry; -1 when it is not listed or has no count.
+    long CountOf(const NgEntry& entry) const {
+        const std::vector<NgEntry>& entries = m_editor->Entries();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i] == entry && i < m_editor->Counts().size()) {
+                return static_cast<long>(m_editor->Counts()[i]);
+            }
+        }
+        return -1;
+    }
+
+    void SelectOnly(const NgEntry& entry) {
+        auto* list = dynamic_cast<wxListCtrl*>(m_editor->FindWindow(ID_NG_EDITOR_LIST));
+        ASSERT_NE(list, nullptr);
+        const std::vector<NgEntry>& entries = m_editor->Entries();
+        ASSERT_EQ(list->GetItemCount(), static_cast<int>(entries.size()));
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            list->SetItemState(static_cast<long>(i),
+                               entries[i] == entry ? wxLIST_STATE_SELECTED : 0,
+                               wxLIST_STATE_SELECTED);
+        }
+    }
+
+    void Add(int kind, const std::string& text) {
+        dynamic_cast<wxChoice*>(m_editor->FindWindow(ID_NG_EDITOR_KIND))->SetSelection(kind);
+        dynamic_cast<wxTextCtrl*>(m_editor->FindWindow(ID_NG_EDITOR_TEXT))
+            ->ChangeValue(wxString::FromUTF8(text));
+        ClickInEditor(ID_NG_EDITOR_ADD);
+    }
+
+    std::string Message() const {
+        return dynamic_cast<wxStaticText*>(m_editor->FindWindow(ID_NG_EDITOR_MESSAGE))
+            ->GetLabel()
+            .utf8_string();
+    }
+
+    NgEditorWindow* m_editor = nullptr;
+};
+
+TEST_F(NgEditorTest, RemovingAnEntryBringsItsCommentsBackAndAddingOneHidesThemWithTheFileWritten) {
+    std::string chats;
+    for (int i = 0; i < 20; ++i) {
+        chats += Chat(50 + i * 100, "troll", "ue big", "荒らしです " + std::to_string(i));
+        chats += Chat(50 + i * 100, "fan", "shita", "いいね " + std::to_string(i));
+    }
+    for (int i = 0; i < 10; ++i) chats += Chat(70 + i * 100, "wide", "", "ＷＷＷ");
+    const std::string video = VideoWithComments(chats);
+    ASSERT_FALSE(video.empty());
+    const std::string ngFile = m_program.File("NGword.ini");
+    const std::u16string oldText = u"; mine\r\n0,troll\r\n1,spoiler\r\n";
+    WriteTextFile(ngFile, Utf16LeWithMark(oldText));
+    OpenWindowWithMenuChooser();
+    PlayAndPauseAt(video, 1600);
+    ASSERT_EQ(CommentsOf("troll"), 0);
+    ASSERT_EQ(CommentsOf("fan"), 20);
+
+    ChooseMenuItem(ID_MENU_NG_EDITOR);
+    m_editor = dynamic_cast<NgEditorWindow*>(wxWindow::FindWindowByName("ngEditorWindow", m_frame));
+    ASSERT_NE(m_editor, nullptr);
+    const NgEntry troll{NgEntryKind::User, "troll"};
+    const NgEntry spoiler{NgEntryKind::Word, "spoiler"};
+    EXPECT_EQ(m_editor->Entries(), (std::vector<NgEntry>{troll, spoiler}));
+    // Counted on the file: the troll's comments count though none of them is loaded.
+    EXPECT_EQ(CountOf(troll), 20);
+    EXPECT_EQ(CountOf(spoiler), 0);
+
+    SelectOnly(troll);
+    ClickInEditor(ID_NG_EDITOR_REMOVE);
+    EXPECT_EQ(CommentsOf("troll"), 20) << "back at once";
+    EXPECT_FALSE(m_frame->GetEngine().NgLists().IsNgUser("troll"));
+    EXPECT_EQ(m_editor->Entries(), std::vector<NgEntry>{spoiler});
+    EXPECT_EQ(ReadTextFile(ngFile), Utf16LeWithMark(u"; mine\r\n1,spoiler\r\n"));
+    EXPECT_EQ(ReadTextFile(ngFile + ".bak"), Utf16LeWithMark(oldText));
+
+    const NgEntry fan{NgEntryKind::Word, "いいね"};
+    Add(1, "いいね");
+    EXPECT_EQ(Message(), "");
+    EXPECT_EQ(CommentsOf("fan"), 0) << "gone at once";
+    EXPECT_EQ(CountOf(fan), 20);
+    EXPECT_EQ(ReadTextFile(ngFile), Utf16LeWithMark(u"; mine\r\n1,spoiler\r\n1,いいね\r\n"));
+
+    // A pattern that does not compile is refused and changes nothing.
+    const std::string beforeBadPattern = ReadTextFile(ngFile);
+    Add(2, "(unclosed");
+    EXPECT_NE(Message(), "");
+    EXPECT_EQ(m_editor->Entries().size(), 2u);
+    EXPECT_EQ(ReadTextFile(ngFile), beforeBadPattern);
+
+    // Folding on hides ＷＷＷ for the word www at once, and off brings it back at once.
+    Add(1, "www");
+    const NgEntry www{NgEntryKind::Word, "www"};
+    EXPECT_EQ(CountOf(www), 0);
+    EXPECT_EQ(CommentsOf("wide"), 10);
+    ChooseMenuItem(ID_MENU_NG_IGNORE_CASE_WIDTH);
+    EXPECT_EQ(CommentsOf("wide"), 0);
+    EXPECT_EQ(CountOf(www), 10);
+    ChooseMenuItem(ID_MENU_NG_IGNORE_CASE_WIDTH);
+    EXPECT_EQ(CommentsOf("wide"), 10);
+    EXPECT_EQ(CommentsOf("fan"), 0) << "the word still hides its own";
+    EXPECT_EQ(CountOf(www), 0);
+
+    NgWordList reread;
+    ASSERT_TRUE(reread.Load(ngFile));
+    EXPECT_EQ(reread.Entries(), m_frame->GetEngine().NgLists().Entries());
 }
 
 }  // namespace
