@@ -62,6 +62,8 @@ CommentListPanel::CommentListPanel(wxWindow* parent, CommentListOwner& owner, in
 }
 
 void CommentListPanel::ShowComments(const CommentList& comments) {
+    // The comments may have changed in place: the rows' folded texts are made anew.
+    m_rows.Clear();
     m_comments = &comments;
     Refill();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "comments/NgTextFold.h"
 #include "media/StatusLine.h"
 
 namespace {
@@ -11,10 +12,17 @@ char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// lowered is already lowered; only ASCII letters of text are, so UTF-8 stays byte for byte.
-bool Holds(std::string_view text, std::string_view lowered) {
-    if (lowered.size() > text.size()) return false;
-    return std::search(text.begin(), text.end(), lowered.begin(), lowered.end(),
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// folded is the search as FoldNgText gives it. An ASCII field folds to itself lowered, so it is
+// compared lowering as it goes, without a copy; any other is folded whole.
+bool Holds(std::string_view text, std::string_view folded) {
+    if (!IsAscii(text)) return FoldNgText(text).find(folded) != std::string::npos;
+    if (folded.size() > text.size()) return false;
+    return std::search(text.begin(), text.end(), folded.begin(), folded.end(),
                        [](char a, char b) { return LowerAscii(a) == b; }) != text.end();
 }
 
@@ -36,22 +44,32 @@ void CommentListRows::Fill(const CommentList& comments, std::string_view search)
         std::iota(m_rows.begin(), m_rows.end(), 0u);
         return;
     }
-    std::string lowered(search);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(), LowerAscii);
+    const std::string folded = FoldNgText(search);
+    FoldTexts();
     const auto first = comments.begin();
     for (std::size_t i = 0; i < m_filledSize; ++i) {
         const Comment& comment = first[static_cast<std::ptrdiff_t>(i)].second;
-        if (Holds(comment.text, lowered) || Holds(comment.userId, lowered) ||
-            Holds(comment.mail, lowered)) {
+        if (m_foldedTexts[i].find(folded) != std::string::npos || Holds(comment.userId, folded) ||
+            Holds(comment.mail, folded)) {
             m_rows.push_back(static_cast<std::uint32_t>(i));
         }
     }
+}
+
+void CommentListRows::FoldTexts() {
+    if (m_foldedFrom == m_comments && m_foldedTexts.size() == m_filledSize) return;
+    m_foldedFrom = m_comments;
+    m_foldedTexts.clear();
+    m_foldedTexts.reserve(m_filledSize);
+    for (const auto& entry : *m_comments) m_foldedTexts.push_back(FoldNgText(entry.second.text));
 }
 
 void CommentListRows::Clear() {
     m_comments = nullptr;
     m_filledSize = 0;
     std::vector<std::uint32_t>().swap(m_rows);
+    m_foldedFrom = nullptr;
+    std::vector<std::string>().swap(m_foldedTexts);
 }
 
 const Comment* CommentListRows::At(std::size_t row) const {

@@ -19,11 +19,13 @@ class CommentListRows {
     enum Column { kTimeColumn, kTextColumn, kUserColumn, kMailColumn, kColumnCount };
     static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
 
-    // Takes every comment of comments whose text, user id or mail contains search as a byte
-    // substring, ASCII letters matched without regard to case (UTF-8 sequences are left as they
-    // are); an empty search takes every comment.
+    // Takes every comment of comments whose text, user id or mail contains search, both
+    // compared as NG matching folds them (FoldNgText: case and full/half width ignored, so
+    // "www" finds "ＷＷＷ"); an empty search takes every comment. The texts' folded forms are
+    // made at the first search and kept for the next ones while the list and its size stay the
+    // same: after a change that keeps the size, Clear first.
     void Fill(const CommentList& comments, std::string_view search);
-    // No rows, and no list read any more.
+    // No rows, no list read any more, no folded texts kept.
     void Clear();
 
     std::size_t Size() const { return m_rows.size(); }
@@ -42,5 +44,10 @@ class CommentListRows {
   private:
     const CommentList* m_comments = nullptr;
     std::size_t m_filledSize = 0;
+    // Folds every text of *m_comments into m_foldedTexts unless they are those already.
+    void FoldTexts();
+
     std::vector<std::uint32_t> m_rows;  // positions in *m_comments, ascending
+    const CommentList* m_foldedFrom = nullptr;
+    std::vector<std::string> m_foldedTexts;  // FoldNgText of each text, in list order
 };

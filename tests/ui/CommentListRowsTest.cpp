@@ -65,7 +65,9 @@ TEST_F(CommentListRowsTest, TheSearchKeepsRowsWhoseTextUserOrMailHoldsIt) {
         {"184", {"まったく同じ"}},   // in the mail only
         {"shita", {"Tom & Jerry"}},  // mail
         {"red", {"red と blue なら red"}},
-        {"と", {"red と blue なら red"}},  // UTF-8 as it is
+        {"と", {"red と blue なら red"}},             // UTF-8 as it is
+        {"ＴＯＭ", {"まったく同じ", "Tom & Jerry"}},  // folded as NG words are
+        {"RED と ＢＬＵＥ", {"red と blue なら red"}},
         {"同じ", {"まったく同じ"}},
         {"\n", {"一行目\n二行目"}},
         {"welcome to the demo!", {}},  // longer than every field
@@ -117,18 +119,21 @@ TEST_F(CommentListRowsTest, CellsShowTimeTextOnOneLineUserAndMail) {
 }
 
 TEST_F(CommentListRowsTest, RowsOfAChangedListAnswerNothingUntilFilledAgain) {
-    m_rows.Fill(m_list, "");
+    m_rows.Fill(m_list, "tom");
     ASSERT_NE(m_rows.At(0), nullptr);
     Comment added;
     added.startMs = 100;
-    added.text = "later";
+    added.text = "later ＴＯＭ";
     m_list.Insert(added);
     EXPECT_EQ(m_rows.At(0), nullptr);
     EXPECT_EQ(m_rows.Cell(0, CommentListRows::kTextColumn), "");
     EXPECT_EQ(m_rows.RowAt(1000), CommentListRows::kNoRow);
+    // The texts searched are the list's as it is now, not those of the last search.
+    m_rows.Fill(m_list, "tom");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"later ＴＯＭ", "まったく同じ", "Tom & Jerry"}));
     m_rows.Fill(m_list, "");
     EXPECT_EQ(m_rows.Size(), m_list.Size());
-    EXPECT_EQ(m_rows.At(0)->text, "later");
+    EXPECT_EQ(m_rows.At(0)->text, "later ＴＯＭ");
 
     m_list.Clear();
     EXPECT_EQ(m_rows.At(0), nullptr);
