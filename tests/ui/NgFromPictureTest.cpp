@@ -289,6 +289,13 @@ TEST_F(NgEditorTest, RemovingAnEntryBringsItsCommentsBackAndAddingOneHidesThemWi
     ASSERT_EQ(CommentsOf("troll"), 0);
     ASSERT_EQ(CommentsOf("fan"), 20);
 
+    // The N key opens the window; the menu item raises the one open.
+    m_frame->Raise();
+    Volume()->SetFocus();
+    ASSERT_TRUE(PumpEventsUntil([&] { return wxWindow::FindFocus() == Volume(); }));
+    wxUIActionSimulator().Char('n');
+    ASSERT_TRUE(PumpEventsUntil(
+        [&] { return wxWindow::FindWindowByName("ngEditorWindow", m_frame) != nullptr; }));
     ChooseMenuItem(ID_MENU_NG_EDITOR);
     m_editor = dynamic_cast<NgEditorWindow*>(wxWindow::FindWindowByName("ngEditorWindow", m_frame));
     ASSERT_NE(m_editor, nullptr);
