@@ -74,7 +74,9 @@ void SwfInterpreter::Run(const SwfScriptJob& job, std::size_t& budget) {
     m_budget = &budget;
     m_depth = 0;
     try {
-        if (job.code) {
+        if (job.sound) {
+            SoundCompleted(job.sound);
+        } else if (job.code) {
             Context ctx;
             ctx.target = ctx.original = job.target;
             ctx.self = SwfValue::Clip(job.target);
@@ -297,6 +299,11 @@ SwfValue SwfInterpreter::GetMember(const SwfValue& object, const std::string& na
         case SwfValue::Type::Object: {
             if (!object.object) return {};
             if (name == "__proto__") return SwfValue::Object(object.object->prototype);
+            if (object.object->className == "Sound") {
+                bool found = false;
+                SwfValue v = SoundProperty(object.object, name, &found);
+                if (found) return v;
+            }
             SwfScriptObject* o = object.object.get();
             for (int hops = 0; o && hops < 32; ++hops, o = o->prototype.get())
                 if (SwfValue* v = o->Find(name)) return *v;
@@ -1137,6 +1144,8 @@ SwfValue SwfInterpreter::Execute(const SwfActionCode& code, std::size_t begin, s
                     SwfValue member = GetMember(object, name, ctx.target);
                     if (IsFunction(member)) {
                         result = Call(member, object, std::move(args), ctx.target);
+                    } else if (object.object->className == "Sound") {
+                        result = SoundMethod(object.object, name, args, &found);
                     } else if (object.object->isArray) {
                         result = ArrayMethod(object.object, name, args, &found);
                     } else if (object.object->primitive.type == SwfValue::Type::String) {
@@ -1162,6 +1171,10 @@ SwfValue SwfInterpreter::Execute(const SwfActionCode& code, std::size_t begin, s
                 }
                 std::vector<SwfValue> args = collectArgs(argCount());
                 if (rec.code == 0x40) constructor = LookUp(ctx, name);
+                if (name == "Sound" && !IsFunction(constructor)) {
+                    push(NewSound(args, ctx.target));
+                    break;
+                }
                 if (name == "Array") {
                     if (args.size() == 1 && args[0].type == SwfValue::Type::Number) {
                         SwfValue a = NewArray({});

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,13 @@ class SwfInterpreter final : public SwfScriptRunner {
     SwfValue ArrayMethod(const SwfObjectPtr& array, const std::string& name,
                          std::vector<SwfValue>& args, bool* found);
     SwfValue GlobalObject(const std::string& name, bool* found);
+    // Sound objects (SwfScriptSound.cpp): `new Sound(target)`, their methods and the
+    // position and duration properties; a completed sound's onSoundComplete.
+    SwfValue NewSound(const std::vector<SwfValue>& args, const std::string& base);
+    SwfValue SoundMethod(const SwfObjectPtr& sound, const std::string& name,
+                         std::vector<SwfValue>& args, bool* found);
+    SwfValue SoundProperty(const SwfObjectPtr& sound, const std::string& name, bool* found);
+    void SoundCompleted(std::uint32_t handle);
     double Random();
     SwfValue NativeFunction(const std::string& name);
     SwfRect ObjectBounds(const SwfDisplayObject& object, const SwfMatrix& toParent, int nesting);
@@ -90,4 +98,7 @@ class SwfInterpreter final : public SwfScriptRunner {
     std::function<void(const std::string&)> m_traceSink;
     bool m_traceToStderr = false;
     std::map<std::string, SwfObjectPtr> m_builtins;  // Math, String, Key, ...: never change
+    // Sound objects by handle, for their onSoundComplete; the last one each handle started.
+    std::map<std::uint32_t, std::weak_ptr<SwfScriptObject>> m_soundObjects;
+    std::uint32_t m_nextSound = 1;
 };

@@ -328,12 +328,19 @@ class MovieParser {
             }
             case kSoundStreamHead:
             case kSoundStreamHead2:
-                if (&timeline == &m_movie.timeline && !m_movie.streamSound.present)
-                    ParseSoundStreamHead(r, m_movie.streamSound);
+                if (!m_streamSound->present) ParseSoundStreamHead(r, *m_streamSound);
                 break;
             case kSoundStreamBlock:
-                if (&timeline == &m_movie.timeline)
+                if (&timeline == &m_movie.timeline) {
                     AddSoundStreamBlock(m_movie.streamSound, m_mainFrame, r);
+                } else {
+                    // Clips' streams draw on the event sounds' budget, however many clips there
+                    // are.
+                    const std::size_t size = r.Remaining();
+                    if (size <= m_soundBytesLeft &&
+                        AddSoundStreamBlock(*m_streamSound, timeline.frames.size(), r))
+                        m_soundBytesLeft -= size;
+                }
                 break;
             case kDefineSound: {
                 std::uint16_t id = r.U16();
@@ -498,7 +505,10 @@ class MovieParser {
         std::uint16_t declared = r.U16();
         if (r.Failed() || nesting >= kSwfMaxSpriteNesting) return;
         SwfSprite sprite;
+        SwfStreamSound* outer = m_streamSound;
+        m_streamSound = &sprite.streamSound;
         ParseTags(r, sprite.timeline, nesting + 1);
+        m_streamSound = outer;
         sprite.timeline.frameCount =
             std::max<std::uint32_t>(declared ? declared : sprite.timeline.frames.size(), 1);
         Define(id, std::move(sprite));
@@ -511,6 +521,7 @@ class MovieParser {
     std::size_t m_framesLeft = kSwfMaxFramesPerMovie;
     std::uint32_t m_mainFrame = 0;
     std::size_t m_soundBytesLeft = kSwfMaxEventSoundBytes;
+    SwfStreamSound* m_streamSound = &m_movie.streamSound;  // the timeline being read's
     bool m_backgroundSet = false;
 };
 

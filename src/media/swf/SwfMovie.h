@@ -63,6 +63,7 @@ struct SwfTimeline {
 
 struct SwfSprite {
     SwfTimeline timeline;
+    SwfStreamSound streamSound;  // blocks by the sprite's own frames; played while it plays
 };
 
 using SwfCharacter = std::variant<SwfShape, SwfMorphShape, SwfBitmapSource, SwfSprite, SwfFont,
@@ -89,7 +90,7 @@ struct SwfMovie {
     bool hasScripts = false;                        // any frame, clip event or button actions
     bool usesAs3 = false;                           // DoABC seen: its scripts are not run
     bool hasBoundText = false;                      // an edit text field names a variable
-    SwfStreamSound streamSound;                     // the main timeline's; clips' are not kept
+    SwfStreamSound streamSound;                     // the main timeline's; clips' are their own
     std::map<std::uint16_t, SwfEventSound> sounds;  // DefineSound by id
     // Keys that button or clip key conditions name (SwfStage::KeyPress numbers them); [0] unused.
     std::uint8_t wantedKeys[128] = {};

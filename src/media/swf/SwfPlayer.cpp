@@ -20,6 +20,14 @@ bool HasClipWithFrames(const SwfMovie& movie) {
     return false;
 }
 
+bool HasClipStreamSound(const SwfMovie& movie) {
+    for (const auto& [id, versions] : movie.dictionary)
+        for (const auto& v : versions)
+            if (const auto* sprite = std::get_if<SwfSprite>(v.character.get()))
+                if (sprite->streamSound.present) return true;
+    return false;
+}
+
 bool HasButton(const SwfMovie& movie) {
     for (const auto& [id, versions] : movie.dictionary)
         for (const auto& v : versions)
@@ -84,10 +92,16 @@ SwfParseStatus SwfPlayer::LoadBytes(const std::uint8_t* data, std::size_t size) 
     if (m_movie->hasScripts) m_interpreter = std::make_unique<SwfInterpreter>(*m_stage);
     m_renderer = std::make_unique<SwfRenderer>(*m_movie);
     m_renderer->SetQuality(m_quality);
-    if (m_movie->streamSound.present || !m_movie->sounds.empty()) {
+    const bool clipStreams = HasClipStreamSound(*m_movie);
+    if (m_movie->streamSound.present || !m_movie->sounds.empty() || clipStreams) {
         m_sound = std::make_unique<SwfSoundOutput>(*m_movie, m_sinkFactory);
         m_sound->SetGain(VolumePercentToGain(m_volume.load()));
+        m_stage->SetSoundPositions([this](std::uint32_t script, double& seconds) {
+            return m_sound->Position(script, seconds);
+        });
     }
+    if (clipStreams) m_clipStreams = std::make_unique<SwfClipStreams>();
+    m_transforms.clear();
     m_frameRate88 = m_movie->frameRate88;
     m_totalFrames = m_movie->timeline.frameCount;
     // With a stream sound the sound's clock paces the frames, so the frame is the stage's.
@@ -108,6 +122,7 @@ void SwfPlayer::Unload() {
     m_frameRate88 = 0;
     m_publishedFrame = 0;
     m_overButton = false;
+    m_clipStreams.reset();
     m_sound.reset();
     m_renderer.reset();
     m_interpreter.reset();
@@ -125,6 +140,9 @@ void SwfPlayer::SetLoop(bool loop) {
 
 void SwfPlayer::Publish() {
     if (!m_stage) return;
+    // Sounds scripts started that have played out: their onSoundComplete handlers run first.
+    if (m_sound && (m_state.load() >> 63))
+        for (std::uint32_t script : m_sound->TakeCompleted()) m_stage->SoundCompleted(script);
     m_publishedFrame = m_stage->Frame();
     m_overButton = m_stage->OverActiveButton();
     PlaySounds();
@@ -132,20 +150,33 @@ void SwfPlayer::Publish() {
 
 void SwfPlayer::PlaySounds() {
     std::vector<SwfSoundEvent> events = m_stage->TakeSoundEvents();
+    if (m_sound && m_stage->State().soundTransforms != m_transforms) {
+        m_transforms = m_stage->State().soundTransforms;
+        m_sound->SetTransforms(m_transforms);
+    }
     // Stopped, the movie is silent: what stopped or seeking replayed is dropped.
     if (!m_sound || !(m_state.load() >> 63)) return;
     for (const SwfSoundEvent& e : events) {
-        if (e.stopAll)
+        if (e.stopAll && e.target.empty() && e.soundId == 0)
             m_sound->StopSounds();
-        else
-            m_sound->StartSound(e.soundId, *e.info);
+        else if (e.stopAll)
+            m_sound->StopSounds(e.target, e.soundId);
+        else if (e.info)
+            m_sound->StartSound(e.soundId, *e.info, {e.target, e.script});
     }
+}
+
+void SwfPlayer::Silence() {
+    if (m_sound) m_sound->Stop();
+    if (m_clipStreams) m_clipStreams->Forget();
+    m_soundClock = false;
 }
 
 bool SwfPlayer::TickFollowingStream() {
     const std::uint32_t before = m_stage->Frame();
     const bool wasPlaying = m_stage->MainPlaying();
     m_stage->Tick();
+    if (m_clipStreams) m_clipStreams->Follow(*m_stage, *m_sound);
     if (!m_sound || !m_movie->streamSound.present) return false;
     const std::uint32_t now = m_stage->Frame();
     if (!m_stage->MainPlaying()) {
@@ -177,6 +208,7 @@ void SwfPlayer::Play() {
     m_soundClock = m_sound && m_movie->streamSound.present && m_stage->MainPlaying() &&
                    m_sound->StartStream(m_stage->Frame(), &soundFrame);
     m_soundStartTick = m_runStartTick + (soundFrame - m_runStartFrame);
+    if (m_clipStreams) m_clipStreams->Follow(*m_stage, *m_sound);
     PlaySounds();
 }
 
@@ -184,8 +216,7 @@ void SwfPlayer::StopPlay() {
     if (!m_movie) return;
     Update();
     m_state = Pack(false, m_stage->Frame(), 0);
-    if (m_sound) m_sound->Stop();
-    m_soundClock = false;
+    Silence();
     m_stage->TakeSoundEvents();
 }
 
@@ -195,8 +226,7 @@ void SwfPlayer::GotoFrame(std::uint32_t frame) {
     frame = std::min(frame, total ? total - 1 : 0);
     m_stage->Seek(frame);
     m_state = Pack(false, m_stage->Frame(), 0);
-    if (m_sound) m_sound->Stop();
-    m_soundClock = false;
+    Silence();
     Publish();
 }
 
@@ -238,8 +268,7 @@ void SwfPlayer::Update() {
             while (m_stage->Frame() < last && m_stage->Ticks() < due && !TickFollowingStream()) {
             }
             m_state = Pack(false, m_stage->Frame(), 0);
-            if (m_sound) m_sound->Stop();
-            m_soundClock = false;
+            Silence();
             Publish();
             return;
         }

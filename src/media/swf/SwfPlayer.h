@@ -18,10 +18,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "media/swf/SwfClipStreams.h"
 #include "media/swf/SwfMovie.h"
 #include "media/swf/SwfRenderer.h"
 #include "media/swf/SwfSoundOutput.h"
@@ -107,6 +109,8 @@ class SwfPlayer {
     // started (drops them while stopped).
     void Publish();
     void PlaySounds();
+    // Stops every sound; clips' stream sounds start again on their next block.
+    void Silence();
     // One tick, keeping the stream sound with the main timeline: stopped when it stops, started
     // from the right block when it jumps or plays on again. True when the sound changed (the
     // sound clock, if any, starts over).
@@ -118,10 +122,12 @@ class SwfPlayer {
     std::unique_ptr<SwfInterpreter> m_interpreter;
     std::unique_ptr<SwfRenderer> m_renderer;
     SwfAudioSinkFactory m_sinkFactory;
-    std::unique_ptr<SwfSoundOutput> m_sound;  // movies with a stream sound
-    bool m_soundClock = false;                // the sound's position paces the ticks
-    std::uint64_t m_soundStartTick = 0;       // the tick sound time 0 belongs to
-    std::uint32_t m_runStartFrame = 0;        // main frame when the clock last started
+    std::unique_ptr<SwfSoundOutput> m_sound;                // movies with any sound
+    std::unique_ptr<SwfClipStreams> m_clipStreams;          // movies with clips' stream sounds
+    std::map<std::string, SwfSoundTransform> m_transforms;  // what the mixer was given last
+    bool m_soundClock = false;                              // the sound's position paces the ticks
+    std::uint64_t m_soundStartTick = 0;                     // the tick sound time 0 belongs to
+    std::uint32_t m_runStartFrame = 0;  // main frame when the clock last started
     // Ticks due by the sound's clock; false when it does not run (not begun, none, or its end
     // already reported: the ticks to its end are given once, then the wall clock goes on).
     bool SoundDueTicks(std::uint64_t& due);

@@ -1,5 +1,5 @@
 #pragma once
-// Sounds as stored in the file, kept compressed: the main timeline's stream sound (the format
+// Sounds as stored in the file, kept compressed: a timeline's stream sound (the format
 // from SoundStreamHead(2) and each frame's SoundStreamBlock), event sounds (DefineSound) and how
 // a frame or a button starts one (SOUNDINFO in StartSound, StartSound2, DefineButtonSound).
 
@@ -36,7 +36,7 @@ struct SwfStreamSound {
     bool sixteenBit = false;
     bool stereo = false;
     std::uint16_t samplesPerBlock = 0;
-    // Block data by main-timeline frame (MP3: the frames after the sample count and seek).
+    // Block data by frame of its timeline (MP3: the frames after the sample count and seek).
     std::map<std::uint32_t, std::shared_ptr<const std::vector<std::uint8_t>>> blocks;
     // Samples each block holds (at `rate`), by frame: where in the sound a frame begins.
     std::map<std::uint32_t, std::uint32_t> blockSamples;
@@ -66,6 +66,13 @@ struct SwfSoundInfo {
     std::vector<EnvelopePoint> envelope;
 };
 
+// How loud a clip's sounds are, as scripts' Sound objects set it: volume 0..100 of full (more
+// amplifies), pan -100 (left only) .. 100 (right only).
+struct SwfSoundTransform {
+    double volume = 100, pan = 0;
+    bool operator==(const SwfSoundTransform& o) const { return volume == o.volume && pan == o.pan; }
+};
+
 // A frame's StartSound or StartSound2 (the latter resolved through the movie's class names).
 struct SwfSoundStart {
     std::uint16_t soundId = 0;
@@ -74,7 +81,7 @@ struct SwfSoundStart {
 
 // SoundStreamHead or SoundStreamHead2. False when the tag is cut short.
 bool ParseSoundStreamHead(SwfReader& r, SwfStreamSound& out);
-// A SoundStreamBlock on main-timeline frame `frame`. False when the block is damaged or the
+// A SoundStreamBlock on frame `frame` of its timeline. False when the block is damaged or the
 // sound's byte budget is spent.
 bool AddSoundStreamBlock(SwfStreamSound& sound, std::uint32_t frame, SwfReader& r);
 // DefineSound after the id; `budget` is the movie's sound bytes left, taken from. False when

@@ -1,34 +1,61 @@
 #pragma once
-// The movie's voices mixed in one place: the stream sound and any number of event sounds, all
-// decoded already (SwfPcm), each with its in and out points, loops and envelope, summed and
-// clipped to 16 bits. Voices are started and stopped on the GUI thread while the sound
-// pipeline's streaming thread mixes; every call takes the mixer's lock.
+// The movie's voices mixed in one place: stream sounds (the main timeline's and clips') and any
+// number of event sounds, all decoded already (SwfPcm), each with its in and out points, loops
+// and envelope, scaled by its clip's volume and pan and the whole movie's, summed and clipped
+// to 16 bits. Voices are started and stopped on the GUI thread while the sound pipeline's
+// streaming thread mixes; every call takes the mixer's lock.
 //
 // The mix runs from position 0 (frames mixed) until a Mix finds no voice left: it is then
 // closed, and starting a voice is refused until Reset, so whoever owns the pipeline knows to
-// start a new one.
+// start a new one. A clip's stream holds the mix open from its start to its stop even while its
+// voice has played out, so a clip that loops starts its sound again without a gap.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "media/swf/SwfSound.h"
 #include "media/swf/SwfSoundDecode.h"
 
+// Stream voice numbers: the main timeline's stream; clips' streams take numbers above it.
+constexpr std::uint32_t kSwfMainStream = 1;
+
+// Whom a voice belongs to: the clip whose volume applies (its target path; "" none but the
+// movie's), and the scripts' Sound object that started it (0 none), told when it completes.
+struct SwfVoiceOwner {
+    std::string target;
+    std::uint32_t script = 0;
+};
+
 class SwfSoundMixer {
   public:
     // Event sound `id` from `pcm` as `info` gives its points, loops and envelope (its stop and
     // no-multiple flags are the caller's). False when the mix is closed.
-    bool Start(std::uint16_t id, std::shared_ptr<const SwfPcm> pcm, const SwfSoundInfo& info);
+    bool Start(std::uint16_t id, std::shared_ptr<const SwfPcm> pcm, const SwfSoundInfo& info,
+               const SwfVoiceOwner& owner = {});
+    // Event voices of sound `id`.
     void Stop(std::uint16_t id);
+    // Event voices started for `target` ("": any), of sound `id` (0: every sound).
+    void StopTarget(const std::string& target, std::uint16_t id);
     void StopEvents();
     bool Playing(std::uint16_t id) const;
 
-    // `pcm` from frame `from` on as the stream sound, replacing any; `at` gets the mix position
+    // `pcm` from frame `from` on as stream `stream`, replacing any; `at` gets the mix position
     // its first frame is mixed at. False when the mix is closed.
-    bool StartStream(std::shared_ptr<const SwfPcm> pcm, std::size_t from, std::uint64_t& at);
-    void StopStream();
+    bool StartStream(std::shared_ptr<const SwfPcm> pcm, std::size_t from, std::uint64_t& at,
+                     std::uint32_t stream = kSwfMainStream, const std::string& target = {});
+    void StopStream(std::uint32_t stream = kSwfMainStream);
+
+    // Volume and pan by target path; "" applies to every voice on top of its own clip's.
+    void SetTransforms(const std::map<std::string, SwfSoundTransform>& transforms);
+    // Seconds into its sound of the last voice a Sound object started; false when none plays.
+    bool Position(std::uint32_t script, double& seconds) const;
+    // The Sound objects whose voices played to their end since the last call.
+    std::vector<std::uint32_t> TakeCompleted();
 
     // The next `frames` frames into `out` (interleaved left/right). False, writing nothing, when
     // no voice is left: the mix closes.
@@ -38,20 +65,29 @@ class SwfSoundMixer {
 
   private:
     struct Voice {
-        std::uint16_t id = 0;  // 0: the stream sound
+        std::uint16_t id = 0;      // the event sound's; 0 for streams
+        std::uint32_t stream = 0;  // 0: an event sound
+        SwfVoiceOwner owner;
         std::shared_ptr<const SwfPcm> pcm;
         std::size_t begin = 0, end = 0, pos = 0;  // frames of pcm
         std::uint32_t loopsLeft = 1;
         std::uint64_t played = 0;  // frames since the voice began, for the envelope
-        const std::vector<SwfSoundInfo::EnvelopePoint>* envelope = nullptr;
+        std::vector<SwfSoundInfo::EnvelopePoint> envelope;
         std::size_t envelopeAt = 0;  // the point at or before `played`
     };
-    // Adds this voice's next `frames` frames into `sum`; false when it has ended.
-    static bool MixVoice(Voice& v, std::int32_t* sum, std::size_t frames);
+    // Adds this voice's next `frames` frames into `sum` at gains (32768 unity); false when it
+    // has ended.
+    static bool MixVoice(Voice& v, std::int32_t* sum, std::size_t frames, std::int64_t gainL,
+                         std::int64_t gainR);
+    // The voice's gains from its clip's transform and the movie's.
+    void Gains(const Voice& v, std::int64_t& left, std::int64_t& right) const;
 
     mutable std::mutex m_mutex;
     std::vector<Voice> m_voices;
     std::vector<std::int32_t> m_sum;
+    std::map<std::string, SwfSoundTransform> m_transforms;
+    std::vector<std::uint32_t> m_completed;
+    std::set<std::uint32_t> m_held;  // clips' streams started and not stopped
     std::uint64_t m_position = 0;
     bool m_closed = false;
 };

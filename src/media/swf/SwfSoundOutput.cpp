@@ -130,7 +130,18 @@ std::shared_ptr<const SwfPcm> SwfSoundOutput::Decoded(std::uint16_t id) {
     return pcm;
 }
 
-void SwfSoundOutput::StartSound(std::uint16_t id, const SwfSoundInfo& info) {
+std::shared_ptr<const SwfPcm> SwfSoundOutput::Decoded(const SwfStreamSound& sound) {
+    auto it = m_streams.find(&sound);
+    if (it != m_streams.end()) return it->second;
+    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> chunks;
+    for (const auto& [f, data] : sound.blocks) chunks.push_back(data);
+    auto pcm = DecodeSwfSound(sound.Coding(), chunks);
+    m_streams[&sound] = pcm;
+    return pcm;
+}
+
+void SwfSoundOutput::StartSound(std::uint16_t id, const SwfSoundInfo& info,
+                                const SwfVoiceOwner& owner) {
     if (info.stop) {
         m_mixer.Stop(id);
         return;
@@ -138,25 +149,20 @@ void SwfSoundOutput::StartSound(std::uint16_t id, const SwfSoundInfo& info) {
     if (info.noMultiple && m_pipeline && m_mixer.Playing(id)) return;
     std::shared_ptr<const SwfPcm> pcm = Decoded(id);
     if (!pcm) return;
-    WithVoice([&] { return m_mixer.Start(id, pcm, info); });
+    WithVoice([&] { return m_mixer.Start(id, pcm, info, owner); });
 }
 
 void SwfSoundOutput::StopSounds() {
     m_mixer.StopEvents();
 }
 
-bool SwfSoundOutput::StartStream(std::uint32_t frame, std::uint32_t* firstFrame) {
-    const SwfStreamSound& sound = m_movie.streamSound;
-    StopStream();
+bool SwfSoundOutput::StartStreamVoice(const SwfStreamSound& sound, std::uint32_t stream,
+                                      std::uint32_t& frame, const std::string& target,
+                                      std::uint64_t& at, std::uint64_t& length) {
     auto first = sound.blocks.lower_bound(frame);
     if (first == sound.blocks.end() || sound.rate <= 0) return false;
-    if (!m_streamDecoded) {
-        m_streamDecoded = true;
-        std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> chunks;
-        for (const auto& [f, data] : sound.blocks) chunks.push_back(data);
-        m_stream = DecodeSwfSound(sound.Coding(), chunks);
-    }
-    if (!m_stream) return false;
+    std::shared_ptr<const SwfPcm> pcm = Decoded(sound);
+    if (!pcm) return false;
     // Where the block begins: the samples of the blocks before it, at the mix's rate.
     std::uint64_t before = 0;
     for (auto it = sound.blockSamples.begin(); it != sound.blockSamples.end(); ++it) {
@@ -164,14 +170,35 @@ bool SwfSoundOutput::StartStream(std::uint32_t frame, std::uint32_t* firstFrame)
         before += it->second;
     }
     const std::size_t from = gst_util_uint64_scale(before, kSwfMixRate, sound.rate);
-    if (from >= m_stream->Frames()) return false;
-    std::uint64_t at = 0;
-    if (!WithVoice([&] { return m_mixer.StartStream(m_stream, from, at); })) return false;
+    if (from >= pcm->Frames()) return false;
+    if (!WithVoice([&] { return m_mixer.StartStream(pcm, from, at, stream, target); }))
+        return false;
+    frame = first->first;
+    length = pcm->Frames() - from;
+    return true;
+}
+
+bool SwfSoundOutput::StartStream(std::uint32_t frame, std::uint32_t* firstFrame) {
+    StopStream();
+    std::uint64_t at = 0, length = 0;
+    if (!StartStreamVoice(m_movie.streamSound, kSwfMainStream, frame, "_level0", at, length))
+        return false;
     m_streamOn = true;
     m_streamStart = at;
-    m_streamEnd = at + (m_stream->Frames() - from);
-    if (firstFrame) *firstFrame = first->first;
+    m_streamEnd = at + length;
+    if (firstFrame) *firstFrame = frame;
     return true;
+}
+
+bool SwfSoundOutput::StartClipStream(std::uint32_t stream, const SwfStreamSound& sound,
+                                     std::uint32_t frame, const std::string& target) {
+    if (!sound.blocks.count(frame)) return false;
+    std::uint64_t at = 0, length = 0;
+    return StartStreamVoice(sound, stream, frame, target, at, length);
+}
+
+void SwfSoundOutput::StopClipStream(std::uint32_t stream) {
+    m_mixer.StopStream(stream);
 }
 
 void SwfSoundOutput::StopStream() {

@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "media/swf/SwfSoundDecode.h"
 #include "media/swf/SwfSoundMixer.h"
@@ -42,11 +44,27 @@ class SwfSoundOutput {
     // Once it has played out (or the pipeline failed): its length, with `ended` set.
     bool StreamPosition(double& seconds, bool& ended);
 
-    // An event sound (DefineSound id) as a frame or button gives it: started, or stopped when
-    // the info says stop; with no-multiple not started again while it plays.
-    void StartSound(std::uint16_t id, const SwfSoundInfo& info);
-    // Every event sound stops (the stream sound plays on).
+    // A clip's stream sound, as voice `stream` (above kSwfMainStream), from the block of the
+    // clip's frame `frame` (that frame must have one) to its end. False when nothing plays.
+    bool StartClipStream(std::uint32_t stream, const SwfStreamSound& sound, std::uint32_t frame,
+                         const std::string& target);
+    void StopClipStream(std::uint32_t stream);
+
+    // An event sound (DefineSound id) as a frame, a button or a script gives it: started, or
+    // stopped when the info says stop; with no-multiple not started again while it plays.
+    void StartSound(std::uint16_t id, const SwfSoundInfo& info, const SwfVoiceOwner& owner = {});
+    // Every event sound stops (stream sounds play on).
     void StopSounds();
+    // Event sounds started for `target` ("": any) of sound `id` (0: all) stop.
+    void StopSounds(const std::string& target, std::uint16_t id) { m_mixer.StopTarget(target, id); }
+    // Volume and pan by clip (see SwfSoundMixer), what scripts' Sound objects see and are told.
+    void SetTransforms(const std::map<std::string, SwfSoundTransform>& transforms) {
+        m_mixer.SetTransforms(transforms);
+    }
+    bool Position(std::uint32_t script, double& seconds) const {
+        return m_mixer.Position(script, seconds);
+    }
+    std::vector<std::uint32_t> TakeCompleted() { return m_mixer.TakeCompleted(); }
     // Everything stops; the pipeline goes.
     void Stop();
     bool Running() const { return m_pipeline != nullptr; }
@@ -59,6 +77,11 @@ class SwfSoundOutput {
     bool Launch();
     static void NeedData(GstAppSrc* source, unsigned length, void* self);
     std::shared_ptr<const SwfPcm> Decoded(std::uint16_t id);
+    std::shared_ptr<const SwfPcm> Decoded(const SwfStreamSound& sound);
+    // Starts `sound` as voice `stream` from the block of frame `frame` or the next one with a
+    // block; `at` and `length` get the mix position it starts at and the frames it lasts.
+    bool StartStreamVoice(const SwfStreamSound& sound, std::uint32_t stream, std::uint32_t& frame,
+                          const std::string& target, std::uint64_t& at, std::uint64_t& length);
 
     const SwfMovie& m_movie;
     SwfAudioSinkFactory m_sinkFactory;
@@ -68,10 +91,9 @@ class SwfSoundOutput {
     double m_gain = 1;
     bool m_ended = false;       // the pipeline reported its end or an error
     std::uint64_t m_mixed = 0;  // frames handed to the pipeline (its streaming thread's)
-    // Decoded sounds by id (null: cannot be decoded); the stream sound's decode, once tried.
+    // Decoded sounds by id and stream sounds by timeline (null: cannot be decoded).
     std::map<std::uint16_t, std::shared_ptr<const SwfPcm>> m_decoded;
-    std::shared_ptr<const SwfPcm> m_stream;
-    bool m_streamDecoded = false;
+    std::map<const SwfStreamSound*, std::shared_ptr<const SwfPcm>> m_streams;
     bool m_streamOn = false;
     std::uint64_t m_streamStart = 0, m_streamEnd = 0;  // mix positions, frames
 };

@@ -144,13 +144,19 @@ void SwfStage::ApplyFrame(SwfDisplayObject& clip, const std::string& path,
                           const SwfTimeline& timeline, std::uint32_t frame) {
     if (frame >= timeline.frames.size()) return;
     for (const auto& c : timeline.frames[frame].commands) Apply(clip, path, c);
-    QueueFrameSounds(timeline, frame);
+    QueueFrameSounds(path, timeline, frame);
 }
 
-void SwfStage::QueueFrameSounds(const SwfTimeline& timeline, std::uint32_t frame) {
+void SwfStage::QueueFrameSounds(const std::string& path, const SwfTimeline& timeline,
+                                std::uint32_t frame) {
     if (frame >= timeline.frames.size()) return;
-    for (const SwfSoundStart& start : timeline.frames[frame].sounds)
-        QueueSound({start.soundId, &start.info, false});
+    for (const SwfSoundStart& start : timeline.frames[frame].sounds) {
+        SwfSoundEvent event;
+        event.soundId = start.soundId;
+        event.info = &start.info;
+        event.target = path;
+        QueueSound(event);
+    }
 }
 
 void SwfStage::QueueSound(const SwfSoundEvent& event) {
@@ -166,7 +172,16 @@ std::vector<SwfSoundEvent> SwfStage::TakeSoundEvents() {
 }
 
 void SwfStage::StopAllSounds() {
-    QueueSound({0, nullptr, true});
+    SwfSoundEvent event;
+    event.stopAll = true;
+    QueueSound(event);
+}
+
+void SwfStage::SoundCompleted(std::uint32_t script) {
+    SwfScriptJob job{kRootPath, nullptr, {}};
+    job.sound = script;
+    Queue(std::move(job));
+    FinishEvent();
 }
 
 void SwfStage::Apply(SwfDisplayObject& clip, const std::string& path, const SwfDisplayCommand& c) {
@@ -324,7 +339,7 @@ void SwfStage::Rewind(SwfDisplayObject& clip, const std::string& path, const Swf
         SwfDisplayObject& placed = InsertAtDepth(clip.children, std::move(n));
         Instantiate(placed, ChildPath(path, placed));
     }
-    QueueFrameSounds(timeline, frame);
+    QueueFrameSounds(path, timeline, frame);
 }
 
 void SwfStage::QueueFrameScripts(const std::string& path, const SwfTimeline& timeline,

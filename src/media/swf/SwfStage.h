@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,8 @@ struct SwfStageState {
     std::string hotButton;
     std::string pressedButton;  // the button the mouse went down on, while it is down
     std::int32_t lastKey = 0;   // Key.getCode: the key code of the last key given to the movie
+    // Volume and pan scripts' Sound objects set, by target path ("": the whole movie).
+    std::map<std::string, SwfSoundTransform> soundTransforms;
 
     SwfStageState Clone() const;
 };
@@ -48,13 +51,20 @@ struct SwfScriptJob {
     std::string method;  // a handler function stored on the clip ("onEnterFrame", ...)
     // The clip has just gone (its unload handler): the code runs with its path all the same.
     bool gone = false;
+    std::uint32_t sound = 0;  // non-zero: the Sound object whose sound completed (onSoundComplete)
 };
 
-// A sound a frame, a button or a script started or stopped. `info` points into the movie.
+// A sound a frame, a button or a script started or stopped. `info` points into the movie or
+// at `ownInfo`.
 struct SwfSoundEvent {
-    std::uint16_t soundId = 0;  // 0 with stopAll
+    std::uint16_t soundId = 0;
     const SwfSoundInfo* info = nullptr;
-    bool stopAll = false;  // the StopSounds action
+    // Stops instead: the sounds started for `target` ("": any) of soundId (0: every one). The
+    // StopSounds action stops every event sound.
+    bool stopAll = false;
+    std::string target;                           // the clip that started it, whose volume applies
+    std::uint32_t script = 0;                     // the scripts' Sound object that started it, or 0
+    std::shared_ptr<const SwfSoundInfo> ownInfo;  // a script's start (offset, loops)
 };
 
 // Runs the scripts; implemented by SwfInterpreter. `budget` counts actions left for this tick
@@ -141,6 +151,17 @@ class SwfStage {
     // them, or drops them when they came from replaying ticks for a seek.
     std::vector<SwfSoundEvent> TakeSoundEvents();
     void StopAllSounds();
+    void QueueSound(const SwfSoundEvent& event);
+    // Where scripts learn how far a Sound object's sound has played (seconds; false: it does
+    // not play). Set by the owner of the sound output.
+    void SetSoundPositions(std::function<bool(std::uint32_t script, double& seconds)> positions) {
+        m_soundPositions = std::move(positions);
+    }
+    bool SoundPosition(std::uint32_t script, double& seconds) const {
+        return m_soundPositions && m_soundPositions(script, seconds);
+    }
+    // A Sound object's sound played to its end: its onSoundComplete runs now.
+    void SoundCompleted(std::uint32_t script);
 
     // The mouse is over a button (or clip with button handlers) that reacts to it and shows
     // the hand (a script may set its useHandCursor to false).
@@ -196,12 +217,13 @@ class SwfStage {
     void QueueKeyHandlers(SwfDisplayObject& clip, const std::string& path, std::uint8_t buttonKey,
                           int nesting);
 
-    void QueueSound(const SwfSoundEvent& event);
-    void QueueFrameSounds(const SwfTimeline& timeline, std::uint32_t frame);
+    void QueueFrameSounds(const std::string& path, const SwfTimeline& timeline,
+                          std::uint32_t frame);
 
     const SwfMovie& m_movie;
     SwfScriptRunner* m_runner = nullptr;
     std::vector<SwfSoundEvent> m_soundEvents;
+    std::function<bool(std::uint32_t, double&)> m_soundPositions;
     SwfStageState m_state;
     bool m_built = false;
     bool m_loop = false;

@@ -206,11 +206,16 @@ void SwfStage::ButtonTransition(const std::string& path, std::uint8_t state,
     static const std::uint16_t kSoundTransitions[4] = {
         SwfButtonCondition::OverUpToIdle, SwfButtonCondition::IdleToOverUp,
         SwfButtonCondition::OverUpToOverDown, SwfButtonCondition::OverDownToOverUp};
-    for (int i = 0; i < 4; ++i)
-        if ((conditions & kSoundTransitions[i]) && def->sounds[i])
-            QueueSound({def->sounds[i], &def->soundInfo[i], false});
-    // Button actions run in the timeline that holds the button.
+    // Button actions run in, and its sounds belong to, the timeline that holds the button.
     const std::string parent = path.substr(0, path.rfind('.'));
+    for (int i = 0; i < 4; ++i)
+        if ((conditions & kSoundTransitions[i]) && def->sounds[i]) {
+            SwfSoundEvent event;
+            event.soundId = def->sounds[i];
+            event.info = &def->soundInfo[i];
+            event.target = parent;
+            QueueSound(event);
+        }
     for (const SwfButtonAction& action : def->actions)
         if (action.conditions & conditions) Queue({parent, action.code, {}});
 }

@@ -1,8 +1,8 @@
 // Event sounds, button sounds and the stream sound's stops, through the player's one pipeline
 // into a counting sink: DefineSound played as StartSound's info says (loops, points, envelope),
 // stopped by StopSounds or a stop start, "no multiple" keeping one voice, a button's press
-// sound, and sounds coded as ADPCM, Nellymoser and MP3 (ffmpeg-encoded) decoded at their length
-// and level. Fixtures are written in the tests; the coded ones come from ffmpeg's FLV output.
+// sound, and sounds coded as ADPCM, Nellymoser and MP3 (ffmpeg-encoded) decoded at their length and
+// level. Fixtures are written in the tests; the coded ones come from ffmpeg's FLV output.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "SwfActionWriter.h"
+#include "SwfSoundFixtures.h"
 #include "SwfSoundProbe.h"
 #include "SwfTestWriter.h"
 #include "media/swf/SwfPlayer.h"
@@ -22,77 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::uint16_t kDefineSound = 14, kStartSound = 15, kDefineButtonSound = 17,
-                        kSoundStreamHead = 18, kSoundStreamBlock = 19;
-
-// The coding byte: format, rate index (0 5.5 kHz .. 3 44 kHz), 16-bit, stereo.
-std::uint8_t Coding(int format, int rateIndex, bool sixteenBit = true, bool stereo = false) {
-    return static_cast<std::uint8_t>(format << 4 | rateIndex << 2 | (sixteenBit ? 2 : 0) |
-                                     (stereo ? 1 : 0));
-}
-
-Bytes DefineSound(std::uint16_t id, std::uint8_t coding, std::uint32_t samples, const Bytes& data) {
-    BitWriter w;
-    w.U16(id);
-    w.U8(coding);
-    w.U32(samples);
-    w.Append(data);
-    return SwfTestMovie::TagBytes(kDefineSound, w.Take());
-}
-
-Bytes SoundInfo(const SwfSoundInfo& info) {
-    BitWriter w;
-    w.U8(static_cast<std::uint8_t>((info.stop ? 0x20 : 0) | (info.noMultiple ? 0x10 : 0) |
-                                   (info.envelope.empty() ? 0 : 0x08) |
-                                   (info.loops != 1 ? 0x04 : 0) | (info.hasOutPoint ? 0x02 : 0) |
-                                   (info.hasInPoint ? 0x01 : 0)));
-    if (info.hasInPoint) w.U32(info.inPoint);
-    if (info.hasOutPoint) w.U32(info.outPoint);
-    if (info.loops != 1) w.U16(info.loops);
-    if (!info.envelope.empty()) {
-        w.U8(static_cast<std::uint8_t>(info.envelope.size()));
-        for (const auto& p : info.envelope) {
-            w.U32(p.position);
-            w.U16(p.left);
-            w.U16(p.right);
-        }
-    }
-    return w.Take();
-}
-
-Bytes StartSound(std::uint16_t id, const SwfSoundInfo& info) {
-    BitWriter w;
-    w.U16(id);
-    w.Append(SoundInfo(info));
-    return SwfTestMovie::TagBytes(kStartSound, w.Take());
-}
-
-// Half a second of a constant quarter of full scale, 44.1 kHz mono 16-bit little-endian: the
-// level shows how many voices sound at once (at the mix's rate, no resampler rings at its ends).
-constexpr double kToneSeconds = 0.5, kToneLevel = 0.25;
-Bytes ToneSound(std::uint16_t id) {
-    Bytes pcm;
-    const int samples = int(44100 * kToneSeconds);
-    for (int i = 0; i < samples; ++i) {
-        pcm.push_back(0x00);
-        pcm.push_back(0x20);  // 8192
-    }
-    return DefineSound(id, Coding(3, 3), samples, pcm);
-}
-
-struct Played {
-    Heard heard;
-    ManualTickSource clock;
-    SwfPlayer player{clock};
-};
-
-// Loads `movie` into `p` with a counting sink and plays it.
-void Play(Played& p, const Bytes& movie, bool realTime) {
-    p.player.SetAudioSinkFactory(CountingSink(p.heard, realTime));
-    ASSERT_EQ(p.player.LoadBytes(movie.data(), movie.size()), SwfParseStatus::Ok);
-    p.player.Play();
-}
 
 TEST(SwfEventSound, FrameStartsTheSoundAsItsInfoSays) {
     struct Case {
@@ -111,13 +41,8 @@ TEST(SwfEventSound, FrameStartsTheSoundAsItsInfoSays) {
                           Case{"in and out points", cut, 0.25, kToneLevel},
                           Case{"envelope at half", enveloped, kToneSeconds, kToneLevel / 2}}) {
         SwfTestMovie m(160, 120, 10);
-        m.Raw(ToneSound(1)).Raw(StartSound(1, c.info)).ShowFrame();
-        Played p;
-        Play(p, m.Build(), false);
-        ASSERT_TRUE(p.heard.WaitForEnd()) << c.name;
-        // The mix hands out 23 ms buffers; the last is filled with silence.
-        EXPECT_NEAR(p.heard.seconds, c.seconds, 0.03) << c.name;
-        EXPECT_NEAR(p.heard.peak, c.peak, 0.01) << c.name;
+        m.Raw(ToneSound(1)).Raw(StartSoundTag(1, c.info)).ShowFrame();
+        ExpectHeardWhole(m.Build(), c.seconds, c.peak, c.name);
     }
 }
 
@@ -135,15 +60,15 @@ TEST(SwfEventSound, LaterFramesStopOrAddVoices) {
     long_.loops = 40;  // 20 s unless stopped
     for (const Case& c : {
              Case{"StopSounds", SwfTestMovie::DoActionTag(ActionWriter().Op(0x09).Take()), true, 0},
-             Case{"a stop start", StartSound(1, stop), true, 0},
-             Case{"started again", StartSound(1, long_), false, 2 * kToneLevel},
-             Case{"no multiple", StartSound(1, once), false, kToneLevel},
+             Case{"a stop start", StartSoundTag(1, stop), true, 0},
+             Case{"started again", StartSoundTag(1, long_), false, 2 * kToneLevel},
+             Case{"no multiple", StartSoundTag(1, once), false, kToneLevel},
          }) {
         SwfTestMovie m(160, 120, 10);
-        m.Raw(ToneSound(1)).Raw(StartSound(1, long_)).ShowFrame();
+        m.Raw(ToneSound(1)).Raw(StartSoundTag(1, long_)).ShowFrame();
         m.Raw(c.secondFrame).ShowFrame();
         Played p;
-        Play(p, m.Build(), true);
+        ASSERT_TRUE(Play(p, m.Build(), true));
         ASSERT_TRUE(p.heard.WaitFor(0.1)) << c.name;
         p.player.RunTicks(1);
         ASSERT_EQ(p.player.CurrentFrame(), 1u);
@@ -173,9 +98,9 @@ TEST(SwfEventSound, ButtonPressPlaysItsSound) {
     sounds.U16(0);
     sounds.U16(0);
     sounds.U16(1);
-    sounds.Append(SoundInfo({}));
+    sounds.Append(SoundInfoBytes({}));
     sounds.U16(0);
-    m.Raw(SwfTestMovie::TagBytes(kDefineButtonSound, sounds.Take()));
+    m.Raw(SwfTestMovie::TagBytes(kDefineButtonSoundTag, sounds.Take()));
     SwfTestMovie::Place place;
     place.depth = 1;
     place.character = 20;
@@ -184,7 +109,7 @@ TEST(SwfEventSound, ButtonPressPlaysItsSound) {
     m.PlaceObject(place);
     m.ShowFrame();
     Played p;
-    Play(p, m.Build(), false);
+    ASSERT_TRUE(Play(p, m.Build(), false));
     p.player.MouseMove(60, 60, 160, 120);
     EXPECT_FALSE(p.player.SoundPlaying()) << "no stream sound in this movie";
     p.player.MouseDown(60, 60, 160, 120);
@@ -227,14 +152,13 @@ class CodedSound : public ::testing::Test {
     }
     static void TearDownTestSuite() { fs::remove_all(dir); }
 
-    // A 440 Hz sine at half of full scale, 22.05 kHz mono, `seconds` long, coded by `codec`.
-    static FlvAudio Encode(const std::string& codec, double seconds) {
+    // A 440 Hz sine at half of full scale, mono, `seconds` long, coded by `codec` at `rate`.
+    static FlvAudio Encode(const std::string& codec, double seconds, int rate = 22050) {
         const fs::path flv = dir / (codec + ".flv");
         const std::string command =
-            "ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=22050 "
-            "-af volume=4 -t " +
-            std::to_string(seconds) + " -c:a " + codec + " -ar 22050 -ac 1 -f flv '" +
-            flv.string() + "'";
+            "ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=" +
+            std::to_string(rate) + " -af volume=4 -t " + std::to_string(seconds) + " -c:a " +
+            codec + " -ar " + std::to_string(rate) + " -ac 1 -f flv '" + flv.string() + "'";
         if (std::system(command.c_str()) != 0) return {};
         return ReadFlvAudio(flv);
     }
@@ -265,11 +189,11 @@ TEST_F(CodedSound, EventSoundsDecodeAtTheirLengthAndLevel) {
             if (!c.wholePackets) break;
         }
         SwfTestMovie m(160, 120, 10);
-        m.Raw(DefineSound(1, Coding(c.format, 2), std::uint32_t(c.seconds * 22050), data))
-            .Raw(StartSound(1, {}))
+        m.Raw(DefineSoundTag(1, SoundCoding(c.format, 2), std::uint32_t(c.seconds * 22050), data))
+            .Raw(StartSoundTag(1, {}))
             .ShowFrame();
         Played p;
-        Play(p, m.Build(), false);
+        ASSERT_TRUE(Play(p, m.Build(), false));
         ASSERT_TRUE(p.heard.WaitForEnd()) << c.codec;
         EXPECT_NEAR(p.heard.seconds, c.seconds, c.slack) << c.codec;
         EXPECT_NEAR(p.heard.peak, 0.5, 0.08) << c.codec;
@@ -282,17 +206,17 @@ TEST_F(CodedSound, AdpcmStreamStopsWithTheTimeline) {
     // One 4096-sample block a frame, so 22050 / 4096 frames a second; frame 4 stops the movie.
     SwfTestMovie m(160, 120, 22050 / 4096.0);
     BitWriter head;
-    head.U8(Coding(1, 2));
-    head.U8(Coding(1, 2));
+    head.U8(SoundCoding(1, 2));
+    head.U8(SoundCoding(1, 2));
     head.U16(4096);
-    m.Raw(SwfTestMovie::TagBytes(kSoundStreamHead, head.Take()));
+    m.Raw(SwfTestMovie::TagBytes(kSoundStreamHeadTag, head.Take()));
     for (int frame = 0; frame < 10; ++frame) {
-        m.Raw(SwfTestMovie::TagBytes(kSoundStreamBlock, coded.packets[frame]));
+        m.Raw(SwfTestMovie::TagBytes(kSoundStreamBlockTag, coded.packets[frame]));
         if (frame == 4) m.Raw(SwfTestMovie::DoActionTag(ActionWriter().Op(0x07).Take()));
         m.ShowFrame();
     }
     Played p;
-    Play(p, m.Build(), true);
+    ASSERT_TRUE(Play(p, m.Build(), true));
     ASSERT_TRUE(p.player.SoundPlaying());
     // Only the sound moves the frames here (the wall clock stands still).
     for (int i = 0; i < 400 && !p.heard.ended; ++i) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "SwfDrawingFixtures.h"
+#include "SwfSoundFixtures.h"
 
 namespace {
 
@@ -467,7 +468,8 @@ std::vector<std::pair<std::string, Bytes>> AllFixtures() {
         {"glyph-text", GlyphTextMovie()},
         {"edit-text", EditTextMovie()},
         {"shapes-cws", ShapesMovie(Compression::Zlib)},
-        {"shapes-zws", ShapesMovie(Compression::Lzma)}};
+        {"shapes-zws", ShapesMovie(Compression::Lzma)},
+        {"clip-and-script-sound", ClipAndScriptSoundMovie()}};
     for (auto& fixture : DrawingFixtures()) all.push_back(std::move(fixture));
     return all;
 }

@@ -1,5 +1,7 @@
 #include "SwfSoundProbe.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -58,4 +60,19 @@ SwfAudioSinkFactory CountingSink(Heard& heard, bool realTime) {
         gst_object_unref(pad);
         return sink;
     };
+}
+
+bool Play(Played& p, const Bytes& movie, bool realTime) {
+    p.player.SetAudioSinkFactory(CountingSink(p.heard, realTime));
+    if (p.player.LoadBytes(movie.data(), movie.size()) != SwfParseStatus::Ok) return false;
+    p.player.Play();
+    return true;
+}
+
+void ExpectHeardWhole(const Bytes& movie, double seconds, double peak, const std::string& name) {
+    Played p;
+    ASSERT_TRUE(Play(p, movie, false)) << name;
+    ASSERT_TRUE(p.heard.WaitForEnd()) << name;
+    EXPECT_NEAR(p.heard.seconds, seconds, 0.03) << name;
+    EXPECT_NEAR(p.heard.peak, peak, 0.01) << name;
 }

@@ -7,7 +7,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 
+#include "SwfTestWriter.h"
+#include "media/swf/SwfPlayer.h"
 #include "media/swf/SwfSoundOutput.h"
 
 // What reached the sink: duration of the samples, their peak, and whether the stream ended.
@@ -36,3 +39,17 @@ struct Heard {
 
 // A sink that tells `heard`: as fast as the sound comes, or in real time as a device plays it.
 SwfAudioSinkFactory CountingSink(Heard& heard, bool realTime = false);
+
+// A player on a clock of the test's whose sound goes to a counting sink.
+struct Played {
+    Heard heard;
+    ManualTickSource clock;
+    SwfPlayer player{clock};
+};
+
+// Loads `movie` into `p` with a counting sink and plays it; false when it does not load.
+bool Play(Played& p, const Bytes& movie, bool realTime);
+
+// Plays `movie` as fast as the sink takes it and checks all that was heard: its length (the
+// mix hands out 23 ms buffers, the last filled with silence) and its peak.
+void ExpectHeardWhole(const Bytes& movie, double seconds, double peak, const std::string& name);

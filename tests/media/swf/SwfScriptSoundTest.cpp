@@ -1,0 +1,207 @@
+// Scripts' Sound objects, through the player's one pipeline into a counting sink: a sound
+// attached by its linkage name and started with an offset and loops, stopped all or by name,
+// at the volume set for its target and for the whole movie; what getVolume, getPan and
+// duration read; position while it plays; onSoundComplete starting it again.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <thread>
+
+#include "SwfActionWriter.h"
+#include "SwfSoundFixtures.h"
+#include "SwfSoundProbe.h"
+#include "media/swf/SwfInterpreter.h"
+
+namespace {
+
+using W = ActionWriter;
+
+// var = new Sound(target...)
+W& NewSound(W& w, const std::string& var, const std::vector<std::string>& target = {}) {
+    w.Push(var);
+    for (const auto& t : target) w.Push(t);
+    return w.PushInt(int(target.size())).Push("Sound").Op(0x40).Op(0x1D);
+}
+
+// object.method(args), result dropped; args are pushed by `push` last first.
+W& Call(W& w, const std::string& object, const std::string& method, int argCount = 0,
+        const std::function<void(W&)>& push = {}) {
+    if (push) push(w);
+    return w.PushInt(argCount).Get(object).Push(method).Op(0x52).Op(0x17);
+}
+
+// var = object.method()
+W& Read(W& w, const std::string& var, const std::string& object, const std::string& method) {
+    return w.Push(var).PushInt(0).Get(object).Push(method).Op(0x52).Op(0x1D);
+}
+
+// var = object.property
+W& ReadMember(W& w, const std::string& var, const std::string& object, const std::string& name) {
+    return w.Push(var).Get(object).Push(name).Op(0x4E).Op(0x1D);
+}
+
+// The tone exported as "tone", a frame-0 script, then frames with the scripts given.
+Bytes ScriptedTone(const W& first, const std::vector<W>& later = {}) {
+    SwfTestMovie m(160, 120, 10);
+    m.Raw(ToneSound(1)).Raw(ExportTag(1, "tone"));
+    m.Raw(SwfTestMovie::DoActionTag(first.Take())).ShowFrame();
+    for (const W& w : later) m.Raw(SwfTestMovie::DoActionTag(w.Take())).ShowFrame();
+    return m.Build();
+}
+
+double Variable(Played& p, const std::string& name) {
+    return SwfToNumber(p.player.Interpreter()->GetVariable("_level0", name), 10);
+}
+
+TEST(SwfScriptSound, StartPlaysTheAttachedSoundAsAsked) {
+    struct Case {
+        const char* name;
+        std::function<void(W&)> script;  // after s = new Sound(); s.attachSound("tone")
+        double seconds, peak;
+    };
+    auto start = [](double offset, int loops) {
+        return
+            [=](W& w) { Call(w, "s", "start", 2, [&](W& a) { a.PushInt(loops).Push(offset); }); };
+    };
+    for (const Case& c : {
+             Case{"start()", [](W& w) { Call(w, "s", "start"); }, kToneSeconds, kToneLevel},
+             Case{"offset and loops", start(0.25, 3), 0.75, kToneLevel},
+             Case{"its target's volume",
+                  [](W& w) {
+                      Call(w, "s", "setVolume", 1, [](W& a) { a.PushInt(50); });
+                      Call(w, "s", "start");
+                  },
+                  kToneSeconds, kToneLevel / 2},
+             Case{"the movie's volume and its target's",
+                  [](W& w) {
+                      NewSound(w, "g");
+                      Call(w, "g", "setVolume", 1, [](W& a) { a.PushInt(50); });
+                      Call(w, "s", "setVolume", 1, [](W& a) { a.PushInt(50); });
+                      Call(w, "s", "start");
+                  },
+                  kToneSeconds, kToneLevel / 4},
+             Case{"another target's volume does not apply",
+                  [](W& w) {
+                      NewSound(w, "o", {"_level0.elsewhere"});
+                      Call(w, "o", "setVolume", 1, [](W& a) { a.PushInt(10); });
+                      Call(w, "s", "start");
+                  },
+                  kToneSeconds, kToneLevel},
+         }) {
+        W w;
+        NewSound(w, "s", {"_level0"});
+        Call(w, "s", "attachSound", 1, [](W& a) { a.Push("tone"); });
+        c.script(w);
+        ExpectHeardWhole(ScriptedTone(w), c.seconds, c.peak, c.name);
+    }
+}
+
+TEST(SwfScriptSound, StopEndsTheSoundsItNames) {
+    struct Case {
+        const char* name;
+        std::function<void(W&)> stop;
+        bool stops;
+    };
+    for (const Case& c : {
+             Case{"stop()", [](W& w) { Call(w, "s", "stop"); }, true},
+             Case{"stop(its name)",
+                  [](W& w) { Call(w, "s", "stop", 1, [](W& a) { a.Push("tone"); }); }, true},
+             Case{"stop(another name)",
+                  [](W& w) { Call(w, "s", "stop", 1, [](W& a) { a.Push("other"); }); }, false},
+             Case{"another target's stop()",
+                  [](W& w) {
+                      NewSound(w, "o", {"_level0.elsewhere"});
+                      Call(w, "o", "stop");
+                  },
+                  false},
+         }) {
+        W first, second;
+        NewSound(first, "s", {"_level0"});
+        Call(first, "s", "attachSound", 1, [](W& a) { a.Push("tone"); });
+        Call(first, "s", "start", 2, [](W& a) { a.PushInt(40).PushInt(0); });  // 20 s
+        c.stop(second);
+        Played p;
+        ASSERT_TRUE(Play(p, ScriptedTone(first, {second}), true)) << c.name;
+        ASSERT_TRUE(p.heard.WaitFor(0.1)) << c.name;
+        p.player.RunTicks(1);
+        const double second_ = p.heard.Seconds();
+        if (c.stops) {
+            ASSERT_TRUE(p.heard.WaitForEnd()) << c.name;
+            EXPECT_LT(p.heard.seconds, second_ + 0.3) << c.name << ": the 20 s sound went on";
+        } else {
+            EXPECT_TRUE(p.heard.WaitFor(second_ + 0.3) && !p.heard.ended) << c.name;
+        }
+        p.player.StopPlay();
+    }
+}
+
+TEST(SwfScriptSound, ReadsWhatWasSetAndTheSoundsLength) {
+    W w;
+    NewSound(w, "s", {"_level0"});
+    NewSound(w, "o", {"_level0.elsewhere"});
+    Call(w, "s", "attachSound", 1, [](W& a) { a.Push("tone"); });
+    Call(w, "s", "setVolume", 1, [](W& a) { a.PushInt(30); });
+    Call(w, "s", "setPan", 1, [](W& a) { a.PushInt(-40); });
+    Read(w, "volume", "s", "getVolume");
+    Read(w, "pan", "s", "getPan");
+    Read(w, "otherVolume", "o", "getVolume");
+    ReadMember(w, "duration", "s", "duration");
+    ReadMember(w, "position", "s", "position");
+    Call(w, "s", "loadSound", 1, [](W& a) { a.Push("http://example.com/x.mp3"); });
+    Played p;
+    ASSERT_TRUE(Play(p, ScriptedTone(w), false));
+    EXPECT_EQ(Variable(p, "volume"), 30);
+    EXPECT_EQ(Variable(p, "pan"), -40);
+    EXPECT_EQ(Variable(p, "otherVolume"), 100);
+    EXPECT_EQ(Variable(p, "duration"), 500);
+    EXPECT_EQ(Variable(p, "position"), 0) << "nothing started yet";
+}
+
+TEST(SwfScriptSound, PositionFollowsThePlayingSound) {
+    W first, second;
+    NewSound(first, "s", {"_level0"});
+    Call(first, "s", "attachSound", 1, [](W& a) { a.Push("tone"); });
+    Call(first, "s", "start", 2, [](W& a) { a.PushInt(40).PushInt(0); });
+    ReadMember(second, "position", "s", "position");
+    Played p;
+    ASSERT_TRUE(Play(p, ScriptedTone(first, {second}), true));
+    ASSERT_TRUE(p.heard.WaitFor(0.3));
+    p.player.RunTicks(1);
+    // Mixed a buffer or two ahead of what was heard; within the 0.5 s sound as it loops.
+    const double heardMs = std::fmod(p.heard.Seconds(), kToneSeconds) * 1000;
+    const double position = Variable(p, "position");
+    EXPECT_GE(position, 0);
+    EXPECT_LT(position, 500);
+    EXPECT_NEAR(std::fmod(position - heardMs + 500, 500), 50, 100);
+    p.player.StopPlay();
+}
+
+TEST(SwfScriptSound, OnSoundCompleteRunsWhenItEnds) {
+    // n = 0; s.onSoundComplete = function () { n = n + 1; if (n < 3) s.start(); }; s.start();
+    W body;
+    body.Push("n").Get("n").PushInt(1).Op(0x47).Op(0x1D);
+    body.Get("n").PushInt(3).Op(0x48).Op(0x12).If("end");
+    Call(body, "s", "start");
+    body.Label("end");
+    W w;
+    w.Set("n", 0);
+    NewSound(w, "s", {"_level0"});
+    Call(w, "s", "attachSound", 1, [](W& a) { a.Push("tone"); });
+    w.Get("s").Push("onSoundComplete").DefineFunction("", {}, body).Op(0x4F);
+    Call(w, "s", "start");
+    Played p;
+    ASSERT_TRUE(Play(p, ScriptedTone(w), false));
+    for (int i = 0; i < 250 && Variable(p, "n") < 3; ++i) {
+        p.clock.Advance(20);
+        p.player.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(Variable(p, "n"), 3);
+    // Three plays of the sound, each to its end.
+    EXPECT_NEAR(p.heard.Seconds(), 3 * kToneSeconds, 0.1);
+}
+
+}  // namespace
