@@ -19,6 +19,13 @@
 // load: quiet, or loaded = a busy loop pinned (taskset) to the last CPU for the whole play.
 // Each run reports the 1-minute load average at its start: the machine may be shared.
 // Compare the runs with each other: they share the machine, the server and the file.
+//
+//   Play/swf_vs_mp4   an ffmpeg-made 640x360 SWF (FLV1 video, MP3 stream sound) and the same
+//                     picture and sound as MP4, each with 100 comments, 20 s each in the real
+//                     player (frame clock pacing, timed paints), the sound into a file sink
+//                     that keeps real time: paints/s, late share, CPU s per wall s of each and
+//                     their ratio, and drift = position shown minus sound heard at the end.
+//                     Alone: bench/bench_ui_playback --benchmark_filter=swf_vs_mp4
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -196,6 +203,7 @@ class BusyLoop {
 };
 
 struct PlayResult {
+    double positionMs = 0;  // the player's position at the end
     double wall = 0;
     double cpu = 0;
     double serverCpu = 0;
@@ -215,7 +223,8 @@ void RunEventLoop(double seconds) {
     loop.Run();
 }
 
-PlayResult PlayInTelvo(bool timePaints, Pacing pacing, Load load) {
+PlayResult PlayInTelvo(bool timePaints, Pacing pacing, Load load, const std::string& video = kVideo,
+                       double seconds = kPlaySeconds) {
     PlayResult result;
     getloadavg(&result.loadAverage, 1);
     MessageRecorder messages;
@@ -244,7 +253,7 @@ PlayResult PlayInTelvo(bool timePaints, Pacing pacing, Load load) {
     BusyLoop busy(load);
 
     frame->GetEngine().SetLimit(kCommentLimit);
-    frame->SetVideoPath(wxString::FromUTF8(kVideo));
+    frame->SetVideoPath(wxString::FromUTF8(video));
     const double cpu0 = ProcessCpuSeconds();
     const double server0 = OtherProcessCpuSeconds(g_server.Pid());
     const long drawn0 = frame->GetPicturePanel()->FramesDrawn();
@@ -253,7 +262,8 @@ PlayResult PlayInTelvo(bool timePaints, Pacing pacing, Load load) {
     wxCommandEvent none;
     frame->OnPlay(none);
     result.ok = frame->GetActiveMedia()->GetState() == wxMEDIASTATE_PLAYING;
-    RunEventLoop(kPlaySeconds);
+    RunEventLoop(seconds);
+    result.positionMs = static_cast<double>(frame->GetActiveMedia()->Tell());
     result.wall = Seconds(Clock::now() - start);
     result.cpu = ProcessCpuSeconds() - cpu0;
     result.serverCpu = OtherProcessCpuSeconds(g_server.Pid()) - server0;
@@ -311,6 +321,82 @@ void PlayTelvoTimed(benchmark::State& state, Pacing pacing, Load load) {
     PlayResult result;
     for (auto _ : state) result = PlayInTelvo(true, pacing, load);
     ReportPlay(state, result);
+}
+
+// ---- An SWF movie against the same video as MP4 ----
+
+// 25 s of a moving pattern with a clock and a tone, as ffmpeg writes it into SWF and MP4, with
+// 100 comments over the first 20 s beside each. Empty when ffmpeg cannot make them.
+std::string MakeSwfAndMp4(std::string& mp4) {
+    const std::string folder = std::string(TELVO_BINARY_DIR) + "/bench/swf-vs-mp4/";
+    const std::string swf = folder + "movie.swf";
+    mp4 = folder + "movie.mp4";
+    const std::string sources =
+        "-f lavfi -i testsrc2=size=640x360:rate=30:duration=25 "
+        "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=25 ";
+    const std::string make = "mkdir -p '" + folder + "' && ffmpeg -nostdin -loglevel error -y " +
+                             sources + "-c:v flv1 -q:v 5 -c:a libmp3lame -ar 44100 -f swf '" + swf +
+                             "' && ffmpeg -nostdin -loglevel error -y " + sources +
+                             "-c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac '" + mp4 +
+                             "'";
+    if (access(swf.c_str(), R_OK) != 0 && std::system(make.c_str()) != 0) return {};
+    for (const std::string& video : {swf, mp4}) {
+        std::ofstream xml(video.substr(0, video.size() - 4) + ".xml");
+        xml << "<packet>\n";
+        for (int i = 0; i < 100; ++i)
+            xml << "<chat vpos=\"" << i * 20 << "\">comment number " << i << "</chat>\n";
+        xml << "</packet>\n";
+    }
+    return swf;
+}
+
+// Plays `video` with its sound written to `heard` at a device's pace; drift in ms at the end.
+PlayResult PlayWithHeardSound(const std::string& video, double& driftMs) {
+    const std::string heard = std::string(TELVO_BINARY_DIR) + "/bench/swf-vs-mp4/heard.raw";
+    std::remove(heard.c_str());
+    // Appended: the player may stop and start a movie's sound pipeline while it sets up.
+    const std::string sink =
+        "audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=44100,channels=2 ! "
+        "filesink sync=true append=true location=" +
+        heard;
+    setenv("TELVO_AUDIO_SINK", sink.c_str(), 1);
+    PlayResult r = PlayInTelvo(true, Pacing::FrameClock, Load::Quiet, video, 20.0);
+    setenv("TELVO_AUDIO_SINK", "fakesink", 1);
+    std::ifstream file(heard, std::ios::binary | std::ios::ate);
+    const double heardMs = file ? double(file.tellg()) / (44100 * 4) * 1000 : 0;
+    driftMs = r.positionMs - heardMs;
+    return r;
+}
+
+void PlaySwfAgainstMp4(benchmark::State& state) {
+    std::string mp4;
+    const std::string swf = MakeSwfAndMp4(mp4);
+    if (swf.empty()) {
+        state.SkipWithError("ffmpeg could not make the SWF and MP4");
+        return;
+    }
+    PlayResult s, m;
+    double swfDrift = 0, mp4Drift = 0;
+    for (auto _ : state) {
+        s = PlayWithHeardSound(swf, swfDrift);
+        m = PlayWithHeardSound(mp4, mp4Drift);
+    }
+    if (!s.ok || !m.ok) state.SkipWithError("a file did not play through");
+    auto late = [](const PlayResult& r) {
+        const long n = std::count_if(r.timed.begin(), r.timed.end(),
+                                     [](const PaintTimer::Paint& p) { return p.ms > 16.0; });
+        return r.timed.empty() ? 0.0 : double(n) / r.timed.size();
+    };
+    state.counters["swf_paints_per_s"] = s.paints / s.wall;
+    state.counters["mp4_paints_per_s"] = m.paints / m.wall;
+    state.counters["swf_late_share"] = late(s);
+    state.counters["mp4_late_share"] = late(m);
+    state.counters["swf_cpu_per_wall"] = s.cpu / s.wall;
+    state.counters["mp4_cpu_per_wall"] = m.cpu / m.wall;
+    state.counters["cpu_ratio_swf_mp4"] = m.cpu > 0 ? (s.cpu / s.wall) / (m.cpu / m.wall) : 0;
+    state.counters["swf_drift_ms"] = swfDrift;
+    state.counters["mp4_drift_ms"] = mp4Drift;
+    state.counters["loadavg_at_start"] = s.loadAverage;
 }
 
 // ---- The same comments as ASS subtitles for mpv ----
@@ -429,10 +515,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_ui_playback: the GUI library did not start\n");
         return 1;
     }
-    if (access(kVideo.c_str(), R_OK) != 0) {
+    // Only the demo runs need it (swf_vs_mp4 makes its own files); they report it missing.
+    if (access(kVideo.c_str(), R_OK) != 0)
         std::fprintf(stderr, "bench_ui_playback: no %s (run tools/make-demo.sh)\n", kVideo.c_str());
-        return 1;
-    }
     const std::pair<const char*, Pacing> pacings[] = {
         {"timer", Pacing::Timer},
         {"frameclock", Pacing::FrameClock},
@@ -450,6 +535,7 @@ int main(int argc, char** argv) {
         runs.push_back(benchmark::RegisterBenchmark((std::string("Play/mpv/") + loadName).c_str(),
                                                     PlayMpv, load));
     }
+    runs.push_back(benchmark::RegisterBenchmark("Play/swf_vs_mp4", PlaySwfAgainstMp4));
     for (auto* run : runs) run->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     wxTheApp->OnExit();
