@@ -216,18 +216,26 @@ std::array<float, 4> Straight(const Planes& p, std::size_t i) {
     return {a * 255, p.c[1][i] / a * 255, p.c[2][i] / a * 255, p.c[3][i] / a * 255};
 }
 
-void Store(Planes& p, std::size_t i, const std::array<float, 4>& v) {
-    const float a = std::clamp(v[0], 0.0f, 255.0f) / 255.0f;
+// A channel value 0..255 from what a matrix made of it: NaN (cells of opposite sign and huge
+// size meeting) counts as nothing, infinities as the ends.
+float ChannelValue(double v) {
+    return std::isnan(v) ? 0.0f : static_cast<float>(std::clamp(v, 0.0, 255.0));
+}
+
+void Store(Planes& p, std::size_t i, const std::array<double, 4>& v) {
+    const float a = ChannelValue(v[0]) / 255.0f;
     p.c[0][i] = a;
-    for (int k = 1; k < 4; ++k) p.c[k][i] = a * std::clamp(v[k], 0.0f, 255.0f) / 255.0f;
+    for (int k = 1; k < 4; ++k) p.c[k][i] = a * ChannelValue(v[k]) / 255.0f;
 }
 
 void ColorMatrix(Planes& p, const SwfFilter& f) {
     const std::vector<float>& m = f.matrix;
     for (std::size_t i = 0; i < p.c[0].size(); ++i) {
-        const auto s = Straight(p, i);                 // a r g b
-        const float in[4] = {s[1], s[2], s[3], s[0]};  // the matrix's order: r g b a
-        float out[4];
+        const auto s = Straight(p, i);                  // a r g b
+        const double in[4] = {s[1], s[2], s[3], s[0]};  // the matrix's order: r g b a
+        // In double: finite float cells times 0..255 cannot overflow there, so the largest
+        // cells still sum to a finite value instead of inf - inf.
+        double out[4];
         for (int row = 0; row < 4; ++row)
             out[row] = m[row * 5] * in[0] + m[row * 5 + 1] * in[1] + m[row * 5 + 2] * in[2] +
                        m[row * 5 + 3] * in[3] + m[row * 5 + 4];
@@ -243,10 +251,10 @@ void Convolve(Planes& p, const SwfFilter& f) {
     const std::array<float, 4> outside = {
         static_cast<float>(f.defaultColor.a), static_cast<float>(f.defaultColor.r),
         static_cast<float>(f.defaultColor.g), static_cast<float>(f.defaultColor.b)};
-    const float divisor = f.divisor != 0 ? f.divisor : 1;
+    const double divisor = f.divisor != 0 ? f.divisor : 1;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            std::array<float, 4> sum = {0, 0, 0, 0};
+            std::array<double, 4> sum = {0, 0, 0, 0};
             for (int j = 0; j < my; ++j)
                 for (int i = 0; i < mx; ++i) {
                     int sx = x + i - mx / 2, sy = y + j - my / 2;
@@ -257,11 +265,11 @@ void Convolve(Planes& p, const SwfFilter& f) {
                     }
                     const auto& v =
                         in || f.clamp ? straight[static_cast<std::size_t>(sy) * w + sx] : outside;
-                    const float cell = f.matrix[static_cast<std::size_t>(j) * mx + i];
+                    const double cell = f.matrix[static_cast<std::size_t>(j) * mx + i];
                     for (int k = 0; k < 4; ++k) sum[k] += cell * v[k];
                 }
             const std::size_t at = static_cast<std::size_t>(y) * w + x;
-            std::array<float, 4> out;
+            std::array<double, 4> out;
             for (int k = 0; k < 4; ++k) out[k] = sum[k] / divisor + f.bias;
             if (f.preserveAlpha) out[0] = straight[at][0];
             Store(p, at, out);

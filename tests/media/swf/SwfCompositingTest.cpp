@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "SwfDrawingFixtures.h"
 #include "SwfRenderProbe.h"
+#include "media/swf/SwfFilters.h"
 
 namespace {
 
@@ -101,6 +108,72 @@ TEST(SwfCompositing, ColourMatrixConvolutionBevelsAndGradientGlow) {
     EXPECT_TRUE(is(200, 30, pureRed));
     for (auto [x, y] : {std::pair{187, 30}, {213, 30}, {200, 17}, {200, 43}})
         EXPECT_TRUE(is(x, y, [](const SwfRgba& c) { return c.g > c.r + 40 && c.g > c.b + 40; }));
+}
+
+// Extreme but finite matrices: huge cells of opposite sign used to meet as inf - inf in float
+// and leave a NaN pixel (drawn black or clear). Each case runs on a three-pixel row of one
+// opaque colour, r 200 g 200 b 100, and names the pixel it must give.
+TEST(SwfCompositing, ExtremeMatricesGiveFinitePixels) {
+    constexpr float kHuge = 3.0e38f, kMax = 3.4028235e38f;
+    auto identity = [] {
+        std::vector<float> m(20, 0.0f);
+        for (int row = 0; row < 4; ++row) m[row * 5 + row] = 1;
+        return m;
+    };
+    auto colourMatrix = [&](int row, std::vector<float> cells) {
+        SwfFilter f;
+        f.type = SwfFilter::Type::ColorMatrix;
+        f.matrix = identity();
+        for (int i = 0; i < 5; ++i) f.matrix[row * 5 + i] = cells[i];
+        return f;
+    };
+    auto all = [](float cell) {
+        SwfFilter f;
+        f.type = SwfFilter::Type::ColorMatrix;
+        f.matrix.assign(20, cell);
+        return f;
+    };
+    SwfFilter convolution;
+    convolution.type = SwfFilter::Type::Convolution;
+    convolution.matrixX = 3;
+    convolution.matrixY = 1;
+    convolution.matrix = {kHuge, -kHuge, 0};
+    convolution.bias = 128;
+    SwfFilter tinyDivisor = convolution;
+    tinyDivisor.matrix = {0, 1, 0};
+    tinyDivisor.divisor = 1e-38f;
+    tinyDivisor.bias = -1;
+    struct Case {
+        const char* what;
+        SwfFilter filter;
+        std::uint32_t pixel;  // ARGB
+    } cases[] = {
+        {"identity", colourMatrix(0, {1, 0, 0, 0, 0}), 0xFFC8C864},
+        {"red: huge cells cancel, offset stays", colourMatrix(0, {kHuge, -kHuge, 0, 0, 128}),
+         0xFF80C864},
+        {"red: huge sum saturates", colourMatrix(0, {kMax, kMax, kMax, kMax, kMax}), 0xFFFFC864},
+        {"red: huge negative offset", colourMatrix(0, {1, 0, 0, 0, -kMax}), 0xFF00C864},
+        {"alpha: huge cells cancel, offset stays", colourMatrix(3, {kHuge, -kHuge, 0, 0, 255}),
+         0xFFC8C864},
+        {"alpha: cancels to nothing", colourMatrix(3, {kHuge, -kHuge, 0, 0, 0}), 0x00000000},
+        {"every cell the largest float", all(kMax), 0xFFFFFFFF},
+        {"every cell the most negative float", all(-kMax), 0x00000000},
+        {"a NaN cell (refused when read) still gives a pixel", colourMatrix(1, {NAN, 0, 0, 0, 0}),
+         0xFFC80064},
+        {"convolution: huge cells cancel, bias stays", convolution, 0xFF808080},
+        {"convolution: tiny divisor saturates", tinyDivisor, 0xFFFFFFFF},
+    };
+    for (const Case& c : cases) {
+        cairo_surface_t* row = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3, 1);
+        cairo_surface_flush(row);
+        auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(row));
+        for (int x = 0; x < 3; ++x) data[x] = 0xFFC8C864;
+        cairo_surface_mark_dirty(row);
+        ApplySwfFilters(row, {c.filter}, 1.0);
+        cairo_surface_flush(row);
+        EXPECT_EQ(data[1], c.pixel) << c.what << std::hex << ": got " << data[1];
+        cairo_surface_destroy(row);
+    }
 }
 
 }  // namespace
