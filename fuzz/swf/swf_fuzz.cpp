@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the movie parser, then runs whatever loaded: ticks (frame scripts,
 // clip events, button actions through the interpreter), mouse moves and clicks over the stage,
+// keys pressed, held and let go,
 // going to frames forward and back, drawing (embedded video through its decoder), and the stream
 // sound fed to its pipeline, so the display list, the interpreter, caches, renderer and sound
 // see hostile data too.
@@ -38,7 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 player.MouseUp(x, y, 64, 48);
             }
         }
+    // Keys: pressed (one the movie's conditions may name, a letter, Enter, Shift), one let go,
+    // the rest held over ticks until the keyboard goes elsewhere.
+    const SwfKey keys[] = {{1, 37, 0}, {'a', 65, 'a'}, {13, 13, 13}, {0, 16, 0}};
+    for (const SwfKey& key : keys) player.KeyDown(key);
+    player.KeyUp(keys[0]);
     player.RunTicks(3);
+    player.ReleaseKeys();
     player.Draw(cr, 64, 48);
     // Frame 0, a later frame (sprites advance, commands apply) and back (rebuild).
     const std::uint32_t frames[] = {0, 3, 1};

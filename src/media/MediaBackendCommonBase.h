@@ -30,6 +30,10 @@ class MediaBackendCommonBase : public wxMediaBackendCommonBase, public PictureSo
     // A key pressed (the toolkit's key code and character) while the media plays: true when the
     // media asked for that key and took it. GUI thread only.
     virtual bool TakeKey(int /*keyCode*/, int /*character*/, bool /*shift*/) { return false; }
+    // A key released: true when the media held it (it took the press). GUI thread only.
+    virtual bool TakeKeyRelease(int /*keyCode*/, int /*character*/) { return false; }
+    // The window lost the keyboard: every key the media holds goes up. GUI thread only.
+    virtual void ReleaseKeys() {}
 
     // Why the last Load returned false (problem None after a Load that succeeded). A backend
     // that cannot tell says NotMedia. GUI thread only.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "media/SwfKeyMap.h"
 #include "media/swf/SwfContainer.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxSWFMediaBackend, wxMediaBackend);
@@ -150,31 +151,9 @@ bool wxSWFMediaBackend::MouseOnPicture(PictureMouse action, double x, double y) 
 }
 
 bool wxSWFMediaBackend::TakeKey(int keyCode, int character, bool shift) {
-    // The movie's numbering of a key for its key conditions, and the code scripts read.
-    struct Special {
-        int wxKey;
-        std::uint8_t buttonKey;
-        std::int32_t scriptCode;
-    };
-    static constexpr Special kSpecial[] = {
-        {WXK_LEFT, 1, 37},          {WXK_RIGHT, 2, 39},  {WXK_HOME, 3, 36},   {WXK_END, 4, 35},
-        {WXK_INSERT, 5, 45},        {WXK_DELETE, 6, 46}, {WXK_BACK, 8, 8},    {WXK_RETURN, 13, 13},
-        {WXK_NUMPAD_ENTER, 13, 13}, {WXK_UP, 14, 38},    {WXK_DOWN, 15, 40},  {WXK_PAGEUP, 16, 33},
-        {WXK_PAGEDOWN, 17, 34},     {WXK_TAB, 18, 9},    {WXK_ESCAPE, 19, 27}};
-    std::uint8_t buttonKey = 0;
-    std::int32_t scriptCode = 0;
-    for (const Special& s : kSpecial)
-        if (s.wxKey == keyCode) {
-            buttonKey = s.buttonKey;
-            scriptCode = s.scriptCode;
-        }
-    if (!buttonKey && character >= 32 && character < 127) {
-        // Key-down events name letters in upper case; the movie sees the character typed.
-        const bool letter = character >= 'A' && character <= 'Z';
-        buttonKey = static_cast<std::uint8_t>(letter && !shift ? character - 'A' + 'a' : character);
-        scriptCode = character;
-    }
-    if (!m_player.IsLoaded() || !m_player.WantsKey(buttonKey)) return false;
-    m_player.KeyPress(buttonKey, scriptCode);
-    return true;
+    return m_player.IsLoaded() && m_player.KeyDown(SwfKeyFromToolkit(keyCode, character, shift));
+}
+
+bool wxSWFMediaBackend::TakeKeyRelease(int keyCode, int character) {
+    return m_player.IsLoaded() && m_player.KeyUp(SwfKeyFromToolkit(keyCode, character, false));
 }

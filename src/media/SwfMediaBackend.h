@@ -50,8 +50,11 @@ class wxSWFMediaBackend : public MediaBackendCommonBase {
     // Buttons and clips answer the mouse, mapped to the stage as the picture is drawn.
     bool MouseOnPicture(PictureMouse action, double x, double y) override;
     bool OverClickable() const override { return m_player.OverButton(); }
-    // Keys the movie's buttons or clips name in their key conditions.
+    // Every key reaches the movie (Key.isDown, listeners, key events); the keys it uses (see
+    // SwfStage::UsesKey) are taken from the player's own uses.
     bool TakeKey(int keyCode, int character, bool shift) override;
+    bool TakeKeyRelease(int keyCode, int character) override;
+    void ReleaseKeys() override { m_player.ReleaseKeys(); }
 
     // The engine's output volume in percent (the movie's sound will play at it).
     double OutputVolume() const { return m_player.Volume(); }

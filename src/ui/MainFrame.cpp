@@ -12,6 +12,7 @@
 #include "ui/AppIcon.h"
 #include "ui/FrameSizing.h"
 #include "ui/InterfaceTexts.h"
+#include "ui/MovieKeyRelay.h"
 #include "ui/PositionFlash.h"
 
 namespace {
@@ -86,6 +87,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameSetup& setup)
     SetIcons(MakeAppIcons());
     DragAcceptFiles(true);
     m_positionFlash = std::make_unique<PositionFlash>(m_panel);
+    m_movieKeys = std::make_unique<MovieKeyRelay>(
+        this, [this] { return m_media ? m_media->GetBackend() : nullptr; });
     m_panel->Bind(wxEVT_CONTEXT_MENU, &MainFrame::OnPictureMenu, this);
     Bind(wxEVT_MENU, &MainFrame::OnMenuCommand, this, ID_MENU_OPEN, ID_MENU_ABOUT);
     Bind(wxEVT_MENU, &MainFrame::OnMenuCommand, this, ID_MENU_NG_HIDE_USER, ID_MENU_NG_EDITOR);

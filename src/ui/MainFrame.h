@@ -37,6 +37,7 @@
 #include "ui/SkinImages.h"
 
 class MediaCtrl;
+class MovieKeyRelay;
 class PositionFlash;
 class wxContextMenuEvent;
 class wxDialog;
@@ -344,6 +345,7 @@ class MainFrame : public wxFrame,
     // The comment limit that showing the comments again ("c") brings back.
     int m_limitBeforeHiding = CommentEngine::kDefaultLimit;
     std::unique_ptr<PositionFlash> m_positionFlash;
+    std::unique_ptr<MovieKeyRelay> m_movieKeys;  // key releases and focus loss for a movie
     // The picture and factor the comments were last loaded for, to load them again when a
     // display choice changes; no width: none loaded.
     PictureSize m_commentPicture{0, 0};

@@ -1,7 +1,8 @@
 // Flash movies in the real window: movies that live on past their main timeline keep playing,
 // plain ones still end at their last frame; the mouse over the picture reaches a playing movie's
-// buttons through the picture's scaling.
+// buttons through the picture's scaling; keys reach the movie, pressed and let go.
 #include <cairo.h>
+#include <wx/uiaction.h>
 
 #include <cstdint>
 #include <set>
@@ -179,6 +180,58 @@ TEST_F(SwfWindowTest, AKeyTheMovieAsksForGoesToTheMovie) {
     Key(WXK_RETURN);
     EXPECT_TRUE(WaitForColour(140, 66, kBlue, 160)) << "Enter did not start the clip";
     EXPECT_EQ(State(), wxMEDIASTATE_PLAYING);
+}
+
+// The right arrow held on the real keyboard (XTEST) moves the clip, which asks
+// Key.isDown(Key.RIGHT), and only while it is down; the movie names that key, so the player
+// does not seek with it (that would start the one-frame movie over, the square back at 20).
+// A key held when the window stops being the active one goes up. Space, which the movie does
+// not name, still pauses.
+TEST_F(SwfWindowTest, AHeldKeyMovesAClipOnlyWhileItIsDown) {
+    OpenWindow();
+    PlayMovie(KeyMovesClipMovie(), "keys.swf");
+    ASSERT_EQ(State(), wxMEDIASTATE_PLAYING);
+    auto squareLeft = [&] {
+        for (int x = 0; x < 160; ++x)
+            if (PictureAt(x, 60, 160) == kGreen) return x;
+        return -1;
+    };
+    ASSERT_TRUE(PumpEventsUntil([&] { return squareLeft() == 20; }, 5000));
+    // The keyboard goes to the window: the pointer over it, one of its controls focused.
+    const wxRect rect = m_frame->GetScreenRect();
+    wxUIActionSimulator input;
+    input.MouseMove(rect.x + rect.width / 2, rect.y + rect.height / 3);
+    m_frame->Raise();
+    Volume()->SetFocus();
+    PumpEventsFor(300);
+    EXPECT_EQ(squareLeft(), 20) << "nothing held yet";
+
+    input.KeyDown(WXK_RIGHT);
+    EXPECT_TRUE(PumpEventsUntil([&] { return squareLeft() >= 40; }, 5000))
+        << "held, the square did not move";
+    input.KeyUp(WXK_RIGHT);
+    PumpEventsFor(200);
+    const int released = squareLeft();
+    EXPECT_GE(released, 40) << "the player took the key and started the movie over";
+    PumpEventsFor(500);  // six ticks
+    EXPECT_EQ(squareLeft(), released) << "let go, the square went on";
+    EXPECT_EQ(State(), wxMEDIASTATE_PLAYING);
+
+    // Held again (a press the frame sees, without the keyboard's repeat), then the window is no
+    // longer the active one.
+    Key(WXK_RIGHT);
+    ASSERT_TRUE(PumpEventsUntil([&] { return squareLeft() > released; }, 5000));
+    wxActivateEvent away(wxEVT_ACTIVATE, false, m_frame->GetId());
+    away.SetEventObject(m_frame);
+    m_frame->HandleWindowEvent(away);
+    PumpEventsFor(100);
+    const int awayAt = squareLeft();
+    PumpEventsFor(500);
+    EXPECT_EQ(squareLeft(), awayAt) << "the key stayed down after the window lost the keyboard";
+
+    input.Char(' ');
+    EXPECT_TRUE(PumpEventsUntil([&] { return State() == wxMEDIASTATE_PAUSED; }, 2000))
+        << "Space is still the player's";
 }
 
 }  // namespace

@@ -82,6 +82,8 @@ void SwfInterpreter::Run(const SwfScriptJob& job, std::size_t& budget) {
             ctx.self = SwfValue::Clip(job.target);
             ctx.code = job.code;
             Execute(job.code, 0, job.code->size(), ctx);
+        } else if (!job.object.IsUndefined()) {
+            Call(GetMember(job.object, job.method, job.target), job.object, {}, job.target);
         } else if (clip && clip->vars) {
             if (SwfValue* handler = clip->vars->Find(job.method)) {
                 SwfValue fn = *handler;

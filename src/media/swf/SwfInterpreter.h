@@ -79,6 +79,10 @@ class SwfInterpreter final : public SwfScriptRunner {
                          std::vector<SwfValue>& args, bool* found);
     SwfValue SoundProperty(const SwfObjectPtr& sound, const std::string& name, bool* found);
     void SoundCompleted(std::uint32_t handle);
+    // The Key object (SwfScriptKey.cpp); its methods are natives from kKeyNatives on.
+    static constexpr std::uint16_t kKeyNatives = 0x100;
+    SwfObjectPtr KeyObject();
+    SwfValue KeyMethod(std::uint16_t native, std::vector<SwfValue>& args);
     double Random();
     SwfValue NativeFunction(const std::string& name);
     SwfRect ObjectBounds(const SwfDisplayObject& object, const SwfMatrix& toParent, int nesting);

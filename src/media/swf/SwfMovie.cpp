@@ -252,6 +252,7 @@ class MovieParser {
                 --m_actionsLeft;
                 m_movie.hasScripts = true;
                 frame.actions.push_back(MakeActionCode(r.Current(), r.Remaining()));
+                NoteSwfKeyNames(*frame.actions.back(), m_movie.keyNaming);
                 break;
             case kDoInitAction: {
                 std::uint16_t spriteId = r.U16();
@@ -260,6 +261,7 @@ class MovieParser {
                 m_movie.hasScripts = true;
                 frame.initActions.emplace_back(spriteId,
                                                MakeActionCode(r.Current(), r.Remaining()));
+                NoteSwfKeyNames(*frame.initActions.back().second, m_movie.keyNaming);
                 break;
             }
             case kDefineButton:
@@ -268,8 +270,10 @@ class MovieParser {
                 SwfButton button;
                 if (!r.Failed() && ParseDefineButton(r, code == kDefineButton ? 1 : 2, button)) {
                     if (!button.actions.empty()) m_movie.hasScripts = true;
-                    for (const SwfButtonAction& action : button.actions)
+                    for (const SwfButtonAction& action : button.actions) {
                         m_movie.wantedKeys[SwfButtonCondition::KeyCode(action.conditions)] = 1;
+                        NoteSwfKeyNames(*action.code, m_movie.keyNaming);
+                    }
                     Define(id, std::move(button));
                 }
                 break;
@@ -459,9 +463,11 @@ class MovieParser {
             ParseClipActions(r, m_movie.version, *actions);
             if (!actions->handlers.empty()) {
                 m_movie.hasScripts = true;
-                for (const SwfClipEventHandler& handler : actions->handlers)
+                for (const SwfClipEventHandler& handler : actions->handlers) {
                     if (handler.events & SwfClipEvent::KeyPress)
                         m_movie.wantedKeys[handler.keyCode & 0x7F] = 1;
+                    NoteSwfKeyNames(*handler.code, m_movie.keyNaming);
+                }
                 c.clipActions = std::move(actions);
             }
         }

@@ -14,6 +14,7 @@
 #include "media/swf/SwfActions.h"
 #include "media/swf/SwfBitmap.h"
 #include "media/swf/SwfButton.h"
+#include "media/swf/SwfKeys.h"
 #include "media/swf/SwfShape.h"
 #include "media/swf/SwfSound.h"
 #include "media/swf/SwfText.h"
@@ -92,8 +93,10 @@ struct SwfMovie {
     bool hasBoundText = false;                      // an edit text field names a variable
     SwfStreamSound streamSound;                     // the main timeline's; clips' are their own
     std::map<std::uint16_t, SwfEventSound> sounds;  // DefineSound by id
-    // Keys that button or clip key conditions name (SwfStage::KeyPress numbers them); [0] unused.
+    // Keys that button or clip key conditions name (as SwfKey::buttonKey); [0] unused.
     std::uint8_t wantedKeys[128] = {};
+    // The Key object and Key constants the scripts name (their keys go to the movie first).
+    SwfKeyNaming keyNaming;
 
     // The definition of `id` in force on main-timeline frame `frame`; null when none.
     const SwfCharacter* Find(std::uint16_t id, std::uint32_t frame = UINT32_MAX) const;

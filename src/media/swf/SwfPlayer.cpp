@@ -215,6 +215,7 @@ void SwfPlayer::Play() {
 void SwfPlayer::StopPlay() {
     if (!m_movie) return;
     Update();
+    m_stage->ReleaseKeys();
     m_state = Pack(false, m_stage->Frame(), 0);
     Silence();
     m_stage->TakeSoundEvents();
@@ -225,6 +226,9 @@ void SwfPlayer::GotoFrame(std::uint32_t frame) {
     std::uint32_t total = m_totalFrames.load();
     frame = std::min(frame, total ? total - 1 : 0);
     m_stage->Seek(frame);
+    // After the seek: the state it restores holds the keys held now, and letting them go first
+    // would start the history afresh and lose the frames to seek back to.
+    m_stage->ReleaseKeys();
     m_state = Pack(false, m_stage->Frame(), 0);
     Silence();
     Publish();
@@ -362,15 +366,21 @@ bool SwfPlayer::MouseLeave() {
     return changed;
 }
 
-bool SwfPlayer::KeyPress(std::uint8_t buttonKey, std::int32_t keyCode) {
+bool SwfPlayer::KeyDown(const SwfKey& key) {
     if (!m_movie) return false;
-    bool ran = m_stage->KeyPress(buttonKey, keyCode);
+    m_stage->KeyDown(key);
     Publish();
-    return ran;
+    return m_stage->UsesKey(key);
 }
 
-bool SwfPlayer::WantsKey(std::uint8_t buttonKey) const {
-    return m_stage && m_stage->WantsKey(buttonKey);
+bool SwfPlayer::KeyUp(const SwfKey& key) {
+    if (!m_movie || !m_stage->KeyUp(key)) return false;
+    Publish();
+    return true;
+}
+
+void SwfPlayer::ReleaseKeys() {
+    if (m_movie && m_stage->ReleaseKeys()) Publish();
 }
 
 bool SwfPlayer::OverButton() const {

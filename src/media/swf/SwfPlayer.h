@@ -88,10 +88,13 @@ class SwfPlayer {
     bool MouseUp(double x, double y, int width, int height);
     // The mouse has left the picture.
     bool MouseLeave();
-    // A key press for the movie (numbers as SwfStage::KeyPress takes them); true when a script
-    // ran. WantsKey: the movie has a key condition for buttonKey.
-    bool KeyPress(std::uint8_t buttonKey, std::int32_t keyCode);
-    bool WantsKey(std::uint8_t buttonKey) const;
+    // Keys for the movie (SwfStage::KeyDown, KeyUp). KeyDown: true when the movie uses the key
+    // (SwfStage::UsesKey), so the caller keeps it from its own uses. KeyUp: true when the movie
+    // held it. Stopping and going to a frame let every held key go up.
+    bool KeyDown(const SwfKey& key);
+    bool KeyUp(const SwfKey& key);
+    // The keyboard went elsewhere: every held key goes up.
+    void ReleaseKeys();
     // The mouse is over a button that would react to a click.
     bool OverButton() const;
 

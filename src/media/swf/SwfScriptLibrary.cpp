@@ -40,15 +40,14 @@ std::string Encode(const std::u32string& s) {
 
 // Built-ins by id (index + 1).
 const char* const kNatives[] = {
-    "Math.abs",    "Math.acos",   "Math.asin",     "Math.atan",      "Math.atan2",
-    "Math.ceil",   "Math.cos",    "Math.exp",      "Math.floor",     "Math.log",
-    "Math.max",    "Math.min",    "Math.pow",      "Math.random",    "Math.round",
-    "Math.sin",    "Math.sqrt",   "Math.tan",      "String",         "String.fromCharCode",
-    "Number",      "Boolean",     "parseInt",      "parseFloat",     "isNaN",
-    "isFinite",    "Array",       "Object",        "escape",         "unescape",
-    "getVersion",  "setInterval", "clearInterval", "ASSetPropFlags", "Key.isDown",
-    "Key.getCode", "Mouse.hide",  "Mouse.show",    "getTimer",       "int",
-    "random"};
+    "Math.abs",   "Math.acos",   "Math.asin",     "Math.atan",      "Math.atan2",
+    "Math.ceil",  "Math.cos",    "Math.exp",      "Math.floor",     "Math.log",
+    "Math.max",   "Math.min",    "Math.pow",      "Math.random",    "Math.round",
+    "Math.sin",   "Math.sqrt",   "Math.tan",      "String",         "String.fromCharCode",
+    "Number",     "Boolean",     "parseInt",      "parseFloat",     "isNaN",
+    "isFinite",   "Array",       "Object",        "escape",         "unescape",
+    "getVersion", "setInterval", "clearInterval", "ASSetPropFlags", "Mouse.hide",
+    "Mouse.show", "getTimer",    "int",           "random"};
 constexpr std::uint16_t kNativeCount = sizeof kNatives / sizeof kNatives[0];
 
 bool Inside(const SwfRect& r, double x, double y) {
@@ -111,7 +110,8 @@ SwfValue SwfInterpreter::NativeFunction(const std::string& name) {
 
 SwfValue SwfInterpreter::GlobalObject(const std::string& name, bool* found) {
     *found = true;
-    if (name == "Math" || name == "Key" || name == "Mouse" || name == "Stage") {
+    if (name == "Key") return SwfValue::Object(KeyObject());
+    if (name == "Math" || name == "Mouse" || name == "Stage") {
         auto& o = m_builtins[name];
         if (!o) {
             o = NewScriptObject(name);
@@ -153,6 +153,7 @@ SwfValue SwfInterpreter::CallNative(std::uint16_t id, const SwfValue& self,
                                     std::vector<SwfValue>& args, const std::string& target) {
     (void)self;
     (void)target;
+    if (id >= kKeyNatives) return KeyMethod(id, args);
     if (id == 0 || id > kNativeCount) return {};
     const std::string name = kNatives[id - 1];
     auto arg = [&](std::size_t i) { return i < args.size() ? args[i] : SwfValue{}; };
@@ -241,8 +242,6 @@ SwfValue SwfInterpreter::CallNative(std::uint16_t id, const SwfValue& self,
         return SwfValue::Number(
             rate ? std::floor(static_cast<double>(m_stage.State().tick) * 256000.0 / rate) : 0);
     }
-    if (name == "Key.isDown") return SwfValue::Boolean(false);
-    if (name == "Key.getCode") return SwfValue::Number(m_stage.State().lastKey);
     // setInterval, clearInterval, ASSetPropFlags, Mouse.hide/show: accepted, no effect.
     return {};
 }

@@ -74,6 +74,7 @@ SwfStageState SwfStageState::Clone() const {
     SwfObjectCloner cloner;
     CloneVars(copy.root, cloner);
     if (copy.globals) copy.globals = cloner.Clone(copy.globals);
+    for (SwfValue& listener : copy.keyListeners) listener = cloner.Clone(listener);
     return copy;
 }
 

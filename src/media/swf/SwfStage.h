@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "media/swf/SwfDisplayList.h"
+#include "media/swf/SwfKeys.h"
 #include "media/swf/SwfMovie.h"
 
 struct SwfStageState {
@@ -37,9 +38,14 @@ struct SwfStageState {
     bool mouseDown = false;
     std::string hotButton;
     std::string pressedButton;  // the button the mouse went down on, while it is down
-    std::int32_t lastKey = 0;   // Key.getCode: the key code of the last key given to the movie
     // Volume and pan scripts' Sound objects set, by target path ("": the whole movie).
     std::map<std::string, SwfSoundTransform> soundTransforms;
+    // Keys: the last one pressed or released (Key.getCode, Key.getAscii), those held down
+    // (Key.isDown) and the objects and clips Key.addListener added, in order.
+    std::int32_t lastKey = 0;
+    std::int32_t lastAscii = 0;
+    SwfKeySet heldKeys;
+    std::vector<SwfValue> keyListeners;
 
     SwfStageState Clone() const;
 };
@@ -52,6 +58,8 @@ struct SwfScriptJob {
     // The clip has just gone (its unload handler): the code runs with its path all the same.
     bool gone = false;
     std::uint32_t sound = 0;  // non-zero: the Sound object whose sound completed (onSoundComplete)
+    // Not undefined: call `method` on this object or clip instead (a Key listener).
+    SwfValue object = {};
 };
 
 // A sound a frame, a button or a script started or stopped. `info` points into the movie or
@@ -136,15 +144,22 @@ class SwfStage {
     bool MouseUp(double x, double y);
     // The mouse has left the picture: the button under it rolls out (a held one goes out-down).
     bool MouseLeave();
-    // --- keys ---
-    // A key press: `buttonKey` as button and clip key conditions name keys (printable
-    // characters as themselves; 1 left, 2 right, 3 home, 4 end, 5 insert, 6 delete,
-    // 8 backspace, 13 enter, 14 up, 15 down, 16 page up, 17 page down, 18 tab, 19 escape),
-    // `keyCode` as Key.getCode reports it. Runs the key conditions that name it and the
-    // clips' keyDown events; true when a script ran.
-    bool KeyPress(std::uint8_t buttonKey, std::int32_t keyCode);
-    // The movie has a button or clip key condition for buttonKey.
-    bool WantsKey(std::uint8_t buttonKey) const;
+    // --- keys (SwfStageKeys.cpp) ---
+    // A key goes down, or again while held (the keyboard repeats it): it is held from now on,
+    // and the key conditions that name it, the clips' keyDown events and the Key listeners'
+    // onKeyDown run. True when a script ran or the held keys changed.
+    bool KeyDown(const SwfKey& key);
+    // A held key goes up: the clips' keyUp events and the listeners' onKeyUp run. A key that is
+    // not held changes nothing: false.
+    bool KeyUp(const SwfKey& key);
+    // Every held key goes up as KeyUp lets it (the window lost the keyboard, the movie stopped
+    // or went to a frame), so none stays down. True when one was held.
+    bool ReleaseKeys();
+    // The movie takes this key before the player: a key condition names it, its scripts name its
+    // Key constant (Key.LEFT) together with the Key object, or a script asked Key.isDown for it.
+    bool UsesKey(const SwfKey& key) const;
+    // A script asked Key.isDown(code).
+    void NoteKeyAsked(std::uint8_t code) { m_keysAsked.set(code); }
 
     // --- sound ---
     // The sounds started and stopped since the last call, in order (bounded). The owner plays
@@ -214,8 +229,10 @@ class SwfStage {
     void QueueMouseEvents(SwfDisplayObject& clip, const std::string& path, std::uint32_t event,
                           int nesting);
     bool FinishEvent();
+    // Key conditions naming buttonKey (none for 0) and the clips' `event` (KeyDown, KeyUp).
     void QueueKeyHandlers(SwfDisplayObject& clip, const std::string& path, std::uint8_t buttonKey,
-                          int nesting);
+                          std::uint32_t event, int nesting);
+    void QueueKeyListeners(const char* method);
 
     void QueueFrameSounds(const std::string& path, const SwfTimeline& timeline,
                           std::uint32_t frame);
@@ -224,6 +241,7 @@ class SwfStage {
     SwfScriptRunner* m_runner = nullptr;
     std::vector<SwfSoundEvent> m_soundEvents;
     std::function<bool(std::uint32_t, double&)> m_soundPositions;
+    SwfKeySet m_keysAsked;  // codes scripts gave Key.isDown, whatever state they ran in
     SwfStageState m_state;
     bool m_built = false;
     bool m_loop = false;

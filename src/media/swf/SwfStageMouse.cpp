@@ -1,6 +1,6 @@
 // The mouse on the stage: which button is under it (hit areas through every matrix), the
 // button state machine (idle, over-up, over-down, out-down) with its condition actions, and
-// the clips' mouse events; and key presses, which run button and clip key conditions.
+// the clips' mouse events.
 
 #include <cmath>
 
@@ -313,44 +313,9 @@ bool SwfStage::MouseLeave() {
     return changed || ran;
 }
 
-void SwfStage::QueueKeyHandlers(SwfDisplayObject& clip, const std::string& path,
-                                std::uint8_t buttonKey, int nesting) {
-    for (auto& child : clip.children) {
-        const SwfCharacter* character = m_movie.Find(child.characterId, Frame());
-        if (!character) continue;
-        if (const auto* button = std::get_if<SwfButton>(character)) {
-            // Button actions run in the timeline that holds the button.
-            for (const SwfButtonAction& action : button->actions)
-                if (SwfButtonCondition::KeyCode(action.conditions) == buttonKey)
-                    Queue({path, action.code, {}});
-            continue;
-        }
-        if (!std::holds_alternative<SwfSprite>(*character)) continue;
-        const std::string childPath = ChildPath(path, child);
-        if (child.clipActions)
-            for (const auto& handler : child.clipActions->handlers)
-                if (((handler.events & SwfClipEvent::KeyPress) && handler.keyCode == buttonKey) ||
-                    (handler.events & SwfClipEvent::KeyDown))
-                    Queue({childPath, handler.code, {}});
-        if (nesting + 1 < kSwfMaxSpriteNesting)
-            QueueKeyHandlers(child, childPath, buttonKey, nesting + 1);
-    }
-}
-
-bool SwfStage::KeyPress(std::uint8_t buttonKey, std::int32_t keyCode) {
-    if (!m_built) Reset();
-    m_state.lastKey = keyCode;
-    if (m_movie.hasScripts) QueueKeyHandlers(m_state.root, kRootPath, buttonKey, 0);
-    return FinishEvent();
-}
-
 bool SwfStage::OverActiveButton() const {
     if (m_state.hotButton.empty()) return false;
     // Resolving does not change the stage; it only walks the lists.
     const SwfDisplayObject* hot = const_cast<SwfStage*>(this)->Resolve(m_state.hotButton);
     return hot && FlagOn(*hot, "useHandCursor", m_movie.version);
-}
-
-bool SwfStage::WantsKey(std::uint8_t buttonKey) const {
-    return buttonKey > 0 && buttonKey < 128 && m_movie.wantedKeys[buttonKey];
 }

@@ -215,6 +215,26 @@ Bytes OneFrameClipMovie() {
     return m.Build();
 }
 
+Bytes KeyMovesClipMovie() {
+    SwfTestMovie m(160, 120, 12);
+    m.Background(SwfRgba{64, 64, 64, 255});
+    ShapeBuilder square(1);
+    square.Solid(kGreen).Style(-1, 1, -1).Rectangle(0, 0, Tw(20), Tw(20));
+    m.DefineShape(40, 1, {0, Tw(20), 0, Tw(20)}, square);
+    m.DefineSprite(41, {SwfTestMovie::PlaceObject2Tag(At(1, 40, 0, 0))});
+    // if (Key.isDown(Key.RIGHT)) _x += 4;
+    ActionWriter step;
+    step.Push("Key").Op(0x1C).Push("RIGHT").Op(0x4E);
+    step.PushInt(1).Push("Key").Op(0x1C).Push("isDown").Op(0x52).Op(0x12).If("end");
+    step.Push("").PushInt(0).Push("").PushInt(0).Op(0x22).Push(4.0).Op(0x47).Op(0x23);
+    step.Label("end");
+    SwfTestMovie::Place mover = At(1, 41, 20, 50);
+    mover.name = "mover";
+    mover.clipActions = {{0x2, step.Take()}};  // onClipEvent(enterFrame)
+    m.PlaceObject(mover).ShowFrame();
+    return m.Build();
+}
+
 Bytes ButtonStartsClipMovie() {
     SwfTestMovie m(160, 120, 12);
     m.Background(SwfRgba{64, 64, 64, 255});
@@ -462,6 +482,7 @@ std::vector<std::pair<std::string, Bytes>> AllFixtures() {
         {"sprite", SpriteMovie()},
         {"one-frame-clip", OneFrameClipMovie()},
         {"button-starts-clip", ButtonStartsClipMovie()},
+        {"key-moves-clip", KeyMovesClipMovie()},
         {"preloader-scenes", PreloaderScenesMovie()},
         {"scripted-clips", ScriptedClipsMovie(3)},
         {"long-scripted", LongScriptedMovie(24)},

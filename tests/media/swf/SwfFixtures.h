@@ -37,6 +37,10 @@ Bytes SpriteMovie();
 // left edge is at 20 + 20 * (tick % 3) while the main timeline rests on its only frame.
 Bytes OneFrameClipMovie();
 
+// Grey (64, 64, 64) background, one main frame at 12 fps: the clip "mover", a green 20 px
+// square at (20, 50), moves 4 px right each tick while Key.isDown(Key.RIGHT).
+Bytes KeyMovesClipMovie();
+
 // Grey (64, 64, 64) background, one main frame: the movie waits for a click. A button over
 // 20..60 x 40..80, red when up or under the mouse, dark red (128, 0, 0) while pressed; its
 // release, or the Enter key, plays the clip "spin" at (90, 50). The clip rests (stop()) with a blue

@@ -491,49 +491,6 @@ TEST(SwfScript, ButtonFlagsAndClipStateFrames) {
     }
 }
 
-// Key presses run the button conditions and clip on(keyPress) handlers that name the key, and
-// every clip's onClipEvent(keyDown), which reads the key through Key.getCode.
-TEST(SwfScript, KeyConditionsOfButtonsAndClips) {
-    constexpr std::uint32_t kKeyDown = 0x40, kKeyPress = 0x20000;
-    auto say = [](const char* text) { return ActionWriter().Push(text).Trace().Take(); };
-    SwfTestMovie m(160, 120, 12);
-    DefineBox(m);
-    ShapeBuilder rect(1);
-    rect.Solid(SwfRgba{255, 0, 0, 255}).Style(-1, 1, -1).Rectangle(0, 0, 400, 400);
-    m.DefineShape(10, 1, {0, 400, 0, 400}, rect);
-    m.DefineButton2(20, {{0x1 | 0x8, 10, 1, SwfMatrix{}}},
-                    {{static_cast<std::uint16_t>('a' << 9), say("button a")},
-                     {static_cast<std::uint16_t>(13 << 9), say("button enter")}});
-    m.PlaceObject(PlaceAt(1, 20, 10, 10));
-    // A key-press handler's record starts with the key it names.
-    Bytes onLeft = say("clip left");
-    onLeft.insert(onLeft.begin(), 1);
-    ActionWriter code;
-    code.Push("code ").PushInt(0).Push("Key").Op(0x1C).Push("getCode").Op(0x52).Op(0x21).Trace();
-    SwfTestMovie::Place box = PlaceAt(2, 2, 60, 60, "box");
-    box.clipActions = {{kKeyPress, onLeft}, {kKeyDown, code.Take()}};
-    m.PlaceObject(box).ShowFrame();
-    ScriptedStage run(m.Build());
-
-    for (std::uint8_t key : {std::uint8_t{'a'}, std::uint8_t{13}, std::uint8_t{1}})
-        EXPECT_TRUE(run.stage.WantsKey(key)) << int(key);
-    for (std::uint8_t key : {std::uint8_t{'b'}, std::uint8_t{'A'}, std::uint8_t{0}})
-        EXPECT_FALSE(run.stage.WantsKey(key)) << int(key);
-    struct Case {
-        std::uint8_t buttonKey;
-        std::int32_t keyCode;
-        std::vector<std::string> traces;
-    } cases[] = {{'a', 65, {"button a", "code 65"}},
-                 {13, 13, {"button enter", "code 13"}},
-                 {1, 37, {"clip left", "code 37"}},
-                 {'b', 66, {"code 66"}}};
-    for (const auto& c : cases) {
-        run.traces.clear();
-        EXPECT_TRUE(run.stage.KeyPress(c.buttonKey, c.keyCode));
-        EXPECT_EQ(run.traces, c.traces) << int(c.buttonKey);
-    }
-}
-
 // Text fields bound to variables show the variables as scripts change them: numbers, a variable
 // the field makes from its own text, paths into and out of a clip, and html.
 TEST(SwfScript, TextFieldsShowTheirVariables) {
