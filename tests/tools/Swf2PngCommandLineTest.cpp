@@ -1,5 +1,5 @@
 // telvo-swf2png run as a program: the old arguments, the size, the quality option and its
-// errors.
+// errors, FRAME counting ticks and --loop.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "SwfDrawingFixtures.h"
+#include "SwfFixtures.h"
 #include "SwfRenderProbe.h"
 #include "TelvoPaths.h"
 
@@ -55,6 +56,37 @@ TEST(Swf2PngTool, RendersAtTheAskedSizeAndQuality) {
         EXPECT_EQ(png->Height(), c.height);
         EXPECT_GE(EdgeLevels(*png), c.minLevels);
         EXPECT_LE(EdgeLevels(*png), c.maxLevels);
+    }
+}
+
+// FRAME counts ticks: the clip on a one-frame main timeline moves on (its square's left edge at
+// 20 + 20 * (ticks % 3)), and the four-frame SpriteMovie's main timeline stops on its last frame
+// (the blue square of frames 1-3 at (20, 80) stays) unless --loop takes it back to frame 0,
+// which has no blue square.
+TEST(Swf2PngTool, FrameCountsTicksAndLoopStartsTheMainTimelineAgain) {
+    const std::string clip = WriteTempFile("one-frame-clip.swf", OneFrameClipMovie());
+    const std::string sprite = WriteTempFile("sprite.swf", SpriteMovie());
+    const std::string out = WriteTempFile("ticks.png", {});
+    constexpr SwfRgba kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+    const SwfRgba white{255, 255, 255, 255};
+    struct Case {
+        const std::string& movie;
+        const char* frame;
+        const char* options;
+        int x, y;  // a stage pixel that must show `colour`
+        SwfRgba colour;
+    } cases[] = {
+        {clip, "0", "", 30, 60, kGreen},        {clip, "1", "", 50, 60, kGreen},
+        {clip, "2", "", 70, 60, kGreen},        {clip, "4", "", 50, 60, kGreen},
+        {sprite, "4", "", 30, 90, kBlue},       {sprite, "4", "--loop", 30, 90, white},
+        {sprite, "5", "--loop", 30, 90, kBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.frame) + " " + c.options);
+        ASSERT_EQ(RunTool("'" + c.movie + "' " + c.frame + " '" + out + "' " + c.options), 0);
+        auto png = LoadPng(out);
+        ASSERT_TRUE(png);
+        EXPECT_LE(ColorDistance(png->At(c.x, c.y), c.colour), 2) << Describe(png->At(c.x, c.y));
     }
 }
 

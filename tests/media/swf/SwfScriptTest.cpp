@@ -141,6 +141,18 @@ TEST(SwfScript, ValuesOperationsAndVariables) {
          "movieclip /box"},
         {"clip property", [](W& w) { w.Push("box").PushInt(0).Op(0x22); }, "30"},
         {"undefined as text", [](W& w) { w.Get("nothing"); }, "undefined"},
+        {"duplicateMovieClip, then removeMovieClip",
+         [](W& w) {
+             w.Push(5.0).Push("copy").PushInt(2).Get("box").Push("duplicateMovieClip").Op(0x52);
+             w.Op(0x17).Get("copy").Push("_x").Op(0x4E).Push("copy").Op(0x25);
+             w.Push(" ").Op(0x21).Get("copy").Op(0x44).Op(0x21);
+         },
+         "30 undefined"},
+        {"unknown actions are skipped by their length",
+         [](W& w) {
+             w.Record(0xF0, {0x96, 0, 0x07}).Op(0x7E).Push("after");
+         },
+         "after"},
         {"nothing leaves the movie",
          [](W& w) {
              w.Record(0x83, {'h', 't', 't', 'p', ':', '/', '/', 'x', 0, 0});
