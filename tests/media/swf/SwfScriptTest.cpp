@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "SwfActionWriter.h"
 #include "SwfFixtures.h"
@@ -610,6 +611,45 @@ TEST(SwfScript, GoingToAFrameReplaysTheScripts) {
         ASSERT_EQ(player.CurrentFrame(), frame);
         const SwfDisplayObject& box = player.Stage()->List().front();
         EXPECT_DOUBLE_EQ(box.matrix.x0, frame * 20.0) << "frame " << frame;
+    }
+}
+
+// random() and getTimer() come from the movie's own state and tick count, so going to a frame
+// gives the numbers playing to it gave, whichever way the seek goes.
+TEST(SwfScript, RandomAndGetTimerReplayWhenGoingToAFrame) {
+    SwfTestMovie m(160, 120, 12);
+    DefineBox(m);
+    ActionWriter body;  // this._x = random(1000); this._y = getTimer() / 10;
+    body.Get("this").Push("_x").Push(1000.0).PushInt(1).Push("random").Op(0x3D).Op(0x4F);
+    body.Get("this").Push("_y").PushInt(0).Push("getTimer").Op(0x3D).Push(10.0).Op(0x0D);
+    body.Op(0x4F);
+    ActionWriter w;
+    w.Get("box").Push("onEnterFrame").DefineFunction("", {}, body).Op(0x4F);
+    m.PlaceObject(PlaceAt(1, 2, 0, 0, "box"));
+    m.Raw(SwfTestMovie::DoActionTag(w.Take()));
+    for (int f = 0; f < 40; ++f) m.ShowFrame();
+    const Bytes bytes = m.Build();
+
+    ManualTickSource clock;
+    SwfPlayer played(clock);
+    ASSERT_EQ(played.LoadBytes(bytes.data(), bytes.size()), SwfParseStatus::Ok);
+    std::vector<SwfMatrix> atFrame(1, played.Stage()->List().front().matrix);
+    for (int f = 1; f < 40; ++f) {
+        played.RunTicks(1);
+        atFrame.push_back(played.Stage()->List().front().matrix);
+    }
+    std::set<double> xs;
+    for (const SwfMatrix& at : atFrame) xs.insert(at.x0);
+    EXPECT_GT(xs.size(), 20u) << "random() gave the same numbers";
+    EXPECT_DOUBLE_EQ(atFrame[24].y0, std::floor(24 * 1000.0 / 12) / 10 * 20) << "getTimer";
+
+    SwfPlayer seeking(clock);
+    ASSERT_EQ(seeking.LoadBytes(bytes.data(), bytes.size()), SwfParseStatus::Ok);
+    for (std::uint32_t frame : {30u, 12u, 39u, 3u, 31u}) {
+        seeking.GotoFrame(frame);
+        const SwfMatrix& box = seeking.Stage()->List().front().matrix;
+        EXPECT_DOUBLE_EQ(box.x0, atFrame[frame].x0) << "frame " << frame;
+        EXPECT_DOUBLE_EQ(box.y0, atFrame[frame].y0) << "frame " << frame;
     }
 }
 
