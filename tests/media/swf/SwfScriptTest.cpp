@@ -149,6 +149,13 @@ TEST(SwfScript, ValuesOperationsAndVariables) {
              w.Push(" ").Op(0x21).Get("copy").Op(0x44).Op(0x21);
          },
          "30 undefined"},
+        {"attachMovie places an exported symbol",
+         [](W& w) {
+             w.Push(7.0).Push("made").Push("boxSymbol").PushInt(3).Get("box");
+             w.Push("attachMovie").Op(0x52).Op(0x17);
+             w.Get("box").Push("made").Op(0x4E).Push("_totalframes").Op(0x4E);
+         },
+         "3"},
         {"unknown actions are skipped by their length",
          [](W& w) {
              w.Record(0xF0, {0x96, 0, 0x07}).Op(0x7E).Push("after");
@@ -163,9 +170,12 @@ TEST(SwfScript, ValuesOperationsAndVariables) {
          },
          "after"},
     };
+    // ExportAssets: the box clip as "boxSymbol", for attachMovie.
+    const Bytes exportBox = {1, 0, 2, 0, 'b', 'o', 'x', 'S', 'y', 'm', 'b', 'o', 'l', 0};
     for (const auto& c : cases) {
         SwfTestMovie m(160, 120, 12);
         DefineBox(m);
+        m.Tag(56, exportBox);
         ActionWriter w;
         c.program(w);
         w.Trace();
