@@ -1,5 +1,6 @@
 // The Flash backend over telvo's engine: header facts, frame/millisecond conversions, states,
-// volume, drawing into the panel's buffer, and worker-thread reads while the GUI thread works.
+// volume, drawing into the panel's buffer, worker-thread reads while the GUI thread works, and
+// the toolkit's keys as a movie sees them.
 
 #include "media/SwfMediaBackend.h"
 
@@ -12,6 +13,7 @@
 #include "SwfFixtures.h"
 #include "SwfRenderProbe.h"
 #include "media/MediaCtrl.h"
+#include "media/SwfKeyMap.h"
 
 namespace {
 
@@ -251,6 +253,38 @@ TEST(SwfBackendInControl, LoadsThroughTheMediaControl) {
     EXPECT_TRUE(ctrl->Stop());
     EXPECT_EQ(ctrl->GetState(), wxMEDIASTATE_STOPPED);
     delete frame;
+}
+
+// Key events name letters in upper case whatever Shift says; the movie's key conditions and
+// Key.getAscii see the character typed, Key.getCode the key.
+TEST(SwfKeyMap, ToolkitKeysAsTheMovieSeesThem) {
+    struct Case {
+        const char* what;
+        int keyCode, character;
+        bool shift;
+        SwfKey key;  // buttonKey, code, ascii
+    } cases[] = {
+        {"a", 'A', 'A', false, {'a', 65, 'a'}},
+        {"Shift+a", 'A', 'A', true, {'A', 65, 'A'}},
+        {"7", '7', '7', false, {'7', 55, '7'}},
+        {"space", ' ', ' ', false, {' ', 32, ' '}},
+        {"semicolon", ';', ';', false, {';', 186, ';'}},
+        {"left arrow", WXK_LEFT, 0, false, {1, 37, 0}},
+        {"up arrow", WXK_UP, 0, false, {14, 38, 0}},
+        {"Enter", WXK_RETURN, 13, false, {13, 13, 13}},
+        {"keypad Enter", WXK_NUMPAD_ENTER, 13, false, {13, 13, 13}},
+        {"Escape", WXK_ESCAPE, 27, false, {19, 27, 27}},
+        {"Shift alone", WXK_SHIFT, 0, true, {0, 16, 0}},
+        {"F5", WXK_F5, 0, false, {0, 116, 0}},
+        {"keypad 3", WXK_NUMPAD3, 0, false, {'3', 99, '3'}},
+        {"a key a movie cannot see", WXK_MENU, 0, false, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const SwfKey key = SwfKeyFromToolkit(c.keyCode, c.character, c.shift);
+        EXPECT_EQ(key.buttonKey, c.key.buttonKey) << c.what;
+        EXPECT_EQ(key.code, c.key.code) << c.what;
+        EXPECT_EQ(key.ascii, c.key.ascii) << c.what;
+    }
 }
 
 }  // namespace
