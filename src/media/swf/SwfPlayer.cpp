@@ -390,5 +390,8 @@ bool SwfPlayer::OverButton() const {
 void SwfPlayer::Draw(cairo_t* cr, int width, int height) {
     if (!m_movie) return;
     Update();
+    // The movie's _quality and _highquality may lower the quality asked for, never raise it.
+    const auto scripted = static_cast<SwfQuality>(std::min<int>(m_stage->State().quality, 2));
+    m_renderer->SetQuality(std::min(m_quality, scripted));
     m_renderer->Draw(cr, m_stage->List(), m_stage->Frame(), width, height);
 }

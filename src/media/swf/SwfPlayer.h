@@ -77,7 +77,8 @@ class SwfPlayer {
     void SetVolume(double percent);
     double Volume() const { return m_volume.load(); }
 
-    // Drawing quality (high until set); kept across loads. Scripts' _quality lands here.
+    // Drawing quality (high until set); kept across loads. The movie's scripts (_quality,
+    // _highquality) may draw it lower, never higher.
     void SetQuality(SwfQuality quality);
     SwfQuality Quality() const { return m_quality; }
 

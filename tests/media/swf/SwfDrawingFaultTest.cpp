@@ -64,15 +64,20 @@ TEST(SwfDrawingFault, Shape4WindingRuleFillsWhereOneFillOverlapsItself) {
 TEST(SwfDrawingFault, QualityChoosesAntialiasingAndBitmapSmoothing) {
     struct Case {
         SwfQuality quality;
+        const char* scriptQuality;         // what the movie's script sets _quality to ("" nothing)
         int minEdgeLevels, maxEdgeLevels;  // grey levels on the turned square's edges: medium
                                            // samples a 4x4 grid, 16 levels at most
         bool smoothBitmap;
-    } cases[] = {{SwfQuality::Low, 0, 0, false},
-                 {SwfQuality::Medium, 2, 16, false},
-                 {SwfQuality::High, 20, 255, true}};
+    } cases[] = {{SwfQuality::Low, "", 0, 0, false},
+                 {SwfQuality::Medium, "", 2, 16, false},
+                 {SwfQuality::High, "", 20, 255, true},
+                 // The movie lowers the quality; it cannot raise it above what was asked.
+                 {SwfQuality::High, "LOW", 0, 0, false},
+                 {SwfQuality::High, "medium", 2, 16, false},
+                 {SwfQuality::Low, "HIGH", 0, 0, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.quality));
-        auto drawn = RenderMovie(QualityMovie(), 0, 100, 50, c.quality);
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.quality)) + " " + c.scriptQuality);
+        auto drawn = RenderMovie(QualityMovie(c.scriptQuality), 0, 100, 50, c.quality);
         std::set<int> edgeLevels;
         for (int y = 0; y < 50; ++y)
             for (int x = 0; x < 50; ++x) {

@@ -1,5 +1,7 @@
 #include "SwfDrawingFixtures.h"
 
+#include "SwfActionWriter.h"
+
 #include <cmath>
 
 namespace {
@@ -215,9 +217,12 @@ Bytes JoinsMovie() {
     return m.Build();
 }
 
-Bytes QualityMovie() {
+Bytes QualityMovie(const std::string& scriptQuality) {
     SwfTestMovie m(100, 50, 12);
     m.Background(kWhite);
+    if (!scriptQuality.empty())  // _quality = scriptQuality (property 19 of this clip)
+        m.Raw(SwfTestMovie::DoActionTag(
+            ActionWriter().Push("").PushInt(19).Push(scriptQuality).Op(0x23).Take()));
     ShapeBuilder square(1);
     square.Solid(SwfRgba{0, 0, 0, 255})
         .Style(-1, 1, -1)

@@ -69,8 +69,8 @@ Bytes JoinsMovie();
 
 // 100x50, white. Left half: a black square turned by 30 degrees around (25, 25). Right half:
 // 50..90 x 5..45 filled with a smoothed 2x2 bitmap (black, white / white, black) at 20 px a
-// pixel.
-Bytes QualityMovie();
+// pixel. `scriptQuality`, when given, is what a frame script sets _quality to.
+Bytes QualityMovie(const std::string& scriptQuality = "");
 
 // 150x40, white. Backdrop rect (200, 100, 50) over 0..150 x 0..20; for blend mode m (1..14)
 // a 10 px square (100, 150, 250) at x = 10 * (m - 1), y 5..15 placed with that mode, and in
