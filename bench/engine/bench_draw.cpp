@@ -11,43 +11,18 @@
 #include <cstring>
 #include <vector>
 
-#include "CommentStream.h"
-#include "engine/CommentEngine.h"
-#include "platform/Fonts.h"
-#include "platform/TextMeasurer.h"
+#include "VisibleComments.h"
 
 namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-constexpr int kVisible = 201;
-// Comments start between 2011 and 4990 ms, so all are on screen from 5000 to 5000 + kWindow.
-constexpr std::int64_t kFirstT = 5000;
-constexpr std::int64_t kWindow = 10;
-
-void LoadVisibleComments(CommentEngine& engine, double scale) {
-    InstallFontAliases();
-    const std::vector<StreamedComment> stream = MakeCommentStream(kVisible, 1000);
-    engine.Prepare(kWidth, kHeight, scale);
-    engine.AllocateRows();
-    engine.SetLimit(200);
-    engine.SetShadow(true);
-    TextMeasurer measurer;
-    for (int i = 0; i < kVisible; ++i) {
-        Comment comment = stream[i].comment;
-        comment.startMs = 2011 + i * (4990 - 2011) / (kVisible - 1);
-        comment.endMs = comment.startMs + kCommentDurationMs;
-        comment.colour = &engine.Colour(InterpretMail(comment.mail).colour);
-        engine.AddComment(std::move(comment), stream[i].size, measurer);
-    }
-    engine.Rewind();
-}
 
 template <typename Pass>
 void RunPasses(benchmark::State& state, Pass pass, const CommentChoices& choices = {}) {
     CommentEngine engine;
     engine.SetChoices(choices);
-    LoadVisibleComments(engine, state.range(0) / 10.0);
+    LoadVisibleComments(engine, kWidth, kHeight, state.range(0) / 10.0);
     // The video frame, copied into the picture before each pass as the panel's frame copy does
     // (not timed), so the pass finds the picture in the caches as it would in the player.
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(kWidth) * kHeight);
@@ -60,7 +35,7 @@ void RunPasses(benchmark::State& state, Pass pass, const CommentChoices& choices
     cairo_t* cr = cairo_create(picture);
     std::int64_t step = 0;
     int drawn = 0;
-    engine.PlaceVisibleComments(kFirstT, [&drawn](Comment&) { ++drawn; });
+    engine.PlaceVisibleComments(kVisibleFromMs, [&drawn](Comment&) { ++drawn; });
     engine.Rewind();
     for (auto _ : state) {
         state.PauseTiming();
@@ -71,8 +46,8 @@ void RunPasses(benchmark::State& state, Pass pass, const CommentChoices& choices
         }
         cairo_surface_mark_dirty(picture);
         state.ResumeTiming();
-        pass(engine, kFirstT + step, cr);
-        step = (step + 1) % kWindow;
+        pass(engine, kVisibleFromMs + step, cr);
+        step = (step + 1) % kVisibleWindowMs;
     }
     state.counters["comments"] = drawn;
     cairo_destroy(cr);

@@ -129,6 +129,7 @@ void SwfRenderer::SetQuality(SwfQuality quality) {
 void SwfRenderer::Draw(cairo_t* cr, const SwfDisplayList& list, std::uint32_t frame, int width,
                        int height) {
     if (width <= 0 || height <= 0) return;
+    if (m_picture.ShowIfSame(cr, list, frame, width, height, static_cast<int>(m_quality))) return;
     m_frame = frame;
     cairo_save(cr);
     cairo_set_antialias(cr, Antialias(m_quality));
@@ -154,6 +155,7 @@ void SwfRenderer::Draw(cairo_t* cr, const SwfDisplayList& list, std::uint32_t fr
         DrawRange(cr, list, 0, list.size(), Mode{}, 0);
     }
     cairo_restore(cr);
+    m_picture.Drawn(cr);
 }
 
 void SwfRenderer::DrawRange(cairo_t* cr, const SwfDisplayList& list, std::size_t begin,

@@ -15,6 +15,7 @@
 #include "media/swf/SwfMovie.h"
 #include "media/swf/SwfShapeGeometry.h"
 #include "media/swf/SwfShapeRasterCache.h"
+#include "media/swf/SwfStagePicture.h"
 #include "media/swf/SwfVideoFrames.h"
 
 // Low: no antialiasing, bitmaps never smoothed. Medium: coarse antialiasing, bitmaps never
@@ -30,8 +31,11 @@ class SwfRenderer {
 
     // Fills (0, 0, width, height) with the background colour and draws the stage into it,
     // scaled uniformly and centred. Leaves the context's state as it found it.
-    // `frame` is the main-timeline frame the list shows; it picks character definitions.
+    // `frame` is the main-timeline frame the list shows; it picks character definitions. A frame
+    // that shows what the one before showed is copied from the picture kept of it.
     void Draw(cairo_t* cr, const SwfDisplayList& list, std::uint32_t frame, int width, int height);
+    // Frames shown from the kept picture so far.
+    std::uint64_t PicturesReused() const { return m_picture.Reused(); }
 
   private:
     struct Mode {
@@ -88,6 +92,7 @@ class SwfRenderer {
     const SwfMovie& m_movie;
     SwfBitmapCache m_bitmaps;
     SwfShapeRasterCache m_rasters;
+    SwfStagePicture m_picture;
     SwfVideoFrames m_video;
     std::uint32_t m_frame = 0;
     SwfQuality m_quality = SwfQuality::High;

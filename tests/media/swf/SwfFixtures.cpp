@@ -354,8 +354,8 @@ Bytes EditTextMovie() {
     return m.Build();
 }
 
-Bytes ManyShapesMovie(int count) {
-    SwfTestMovie m(640, 480, 30);
+Bytes ManyShapesMovie(int count, int width, int height) {
+    SwfTestMovie m(width, height, 30);
     m.Background(kWhite);
     std::vector<std::uint32_t> tile(64 * 64);
     for (int i = 0; i < 64 * 64; ++i)
@@ -378,14 +378,15 @@ Bytes ManyShapesMovie(int count) {
         s.Style(-1, 1, 1);
         Disc(s, Tw(30), Tw(30), Tw(30));
         m.DefineShape(id, 3, {0, Tw(60), 0, Tw(60)}, s);
-        m.PlaceObject(At(static_cast<std::uint16_t>(i + 1), id, (i * 53) % 580, (i * 97) % 420));
+        m.PlaceObject(At(static_cast<std::uint16_t>(i + 1), id, (i * 53) % (width - 60),
+                         (i * 97) % (height - 60)));
     }
     m.ShowFrame();
     return m.Build();
 }
 
-Bytes ScriptedClipsMovie(int count) {
-    SwfTestMovie m(640, 480, 30);
+Bytes ScriptedClipsMovie(int count, int width, int height) {
+    SwfTestMovie m(width, height, 30);
     m.Background(kWhite);
     ShapeBuilder square(1);
     square.Solid(kGreen).Style(-1, 1, -1).Rectangle(0, 0, Tw(8), Tw(8));
@@ -397,15 +398,15 @@ Bytes ScriptedClipsMovie(int count) {
     m.DefineSprite(
         2,
         {SwfTestMovie::PlaceObject2Tag(At(1, 1, 0, 0)), SwfTestMovie::PlaceObject2Tag(move), {}});
-    // onClipEvent(enterFrame) { _x = _x + 1; if (_x > 600) _x = 0; _rotation = _rotation + 3; }
+    // onClipEvent(enterFrame) { _x = _x + 1; if (_x > width - 40) _x = 0; _rotation += 3; }
     ActionWriter tick;
     tick.Push("").PushInt(0).Push("").PushInt(0).Op(0x22).Push(1.0).Op(0x47).Op(0x23);
-    tick.Push("").PushInt(0).Op(0x22).Push(600.0).Op(0x67).Op(0x12).If("inside");
+    tick.Push("").PushInt(0).Op(0x22).Push(width - 40.0).Op(0x67).Op(0x12).If("inside");
     tick.Push("").PushInt(0).Push(0.0).Op(0x23).Label("inside");
     tick.Push("").PushInt(10).Push("").PushInt(10).Op(0x22).Push(3.0).Op(0x47).Op(0x23);
     for (int i = 0; i < count; ++i) {
-        SwfTestMovie::Place p =
-            At(static_cast<std::uint16_t>(i + 1), 2, (i * 37) % 600, (i * 53) % 440);
+        SwfTestMovie::Place p = At(static_cast<std::uint16_t>(i + 1), 2, (i * 37) % (width - 40),
+                                   (i * 53) % (height - 40));
         p.clipActions.push_back({0x2, tick.Take()});
         m.PlaceObject(p);
     }

@@ -64,14 +64,15 @@ Bytes GlyphTextMovie();
 // White background. Edit text "Hello" in a device font, 20 px, black, in 10..110 x 80..110.
 Bytes EditTextMovie();
 
-// 640x480, 30 fps: `count` shapes with curves and linear/radial gradients, one of them filled
-// with a 64x64 bitmap, spread over the stage.
-Bytes ManyShapesMovie(int count);
+// A stage of `width` x `height` px (640x480 unless given), 30 fps: `count` 60 px discs with curves
+// and linear/radial gradients, one of them filled with a 64x64 bitmap, spread over the stage.
+Bytes ManyShapesMovie(int count, int width = 640, int height = 480);
 
-// 640x480, 30 fps, one main frame: `count` instances of a 3-frame clip, each moving itself 1 px
-// a tick with onClipEvent(enterFrame) and wrapping at the right edge, plus a frame script that
+// A stage of `width` x `height` px (640x480 unless given), 30 fps, one main frame: `count`
+// instances of a 3-frame clip, each moving itself 1 px a tick and turning 3 degrees with
+// onClipEvent(enterFrame) and wrapping 40 px before the right edge, plus a frame script that
 // defines a function and an array (a scripted load for benchmarks and the fuzz corpus).
-Bytes ScriptedClipsMovie(int count);
+Bytes ScriptedClipsMovie(int count, int width = 640, int height = 480);
 
 // 640x480, 30 fps, `frames` main frames: a walker moved every frame, a looping clip, and a frame
 // script every 100 frames.
