@@ -22,17 +22,17 @@ SwfShapeRasterCache::~SwfShapeRasterCache() {
 void SwfShapeRasterCache::Clear() {
     for (auto& [key, entry] : m_entries) cairo_surface_destroy(entry.surface);
     m_entries.clear();
+    m_uses.clear();
     m_bytes = 0;
 }
 
 void SwfShapeRasterCache::EvictFor(std::size_t incoming) {
-    while (m_bytes + incoming > m_budget && !m_entries.empty()) {
-        auto oldest = m_entries.begin();
-        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
-            if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    while (m_bytes + incoming > m_budget && !m_uses.empty()) {
+        auto oldest = m_entries.find(m_uses.front());
         cairo_surface_destroy(oldest->second.surface);
         m_bytes -= oldest->second.bytes;
         m_entries.erase(oldest);
+        m_uses.pop_front();
     }
 }
 
@@ -104,9 +104,11 @@ bool SwfShapeRasterCache::Draw(cairo_t* target, const void* shape, double minX, 
             return false;
         }
         m_bytes += entry.bytes;
+        entry.use = m_uses.insert(m_uses.end(), key);
         it = m_entries.emplace(key, entry).first;
+    } else {
+        m_uses.splice(m_uses.end(), m_uses, it->second.use);
     }
-    it->second.lastUse = ++m_clock;
     cairo_save(target);
     cairo_identity_matrix(target);
     // Whole pixels by construction of the key; rounding keeps the blit on the unfiltered path.

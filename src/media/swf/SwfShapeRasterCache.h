@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 
 #include "media/swf/SwfTypes.h"
@@ -37,12 +38,15 @@ class SwfShapeRasterCache {
         cairo_surface_t* surface = nullptr;
         double offsetX = 0, offsetY = 0;  // device origin of the shape inside the surface
         std::size_t bytes = 0;
-        std::uint64_t lastUse = 0;
+        std::list<Key>::iterator use;  // its place in m_uses
     };
     void EvictFor(std::size_t incoming);
 
     std::size_t m_budget;
     std::size_t m_bytes = 0;
-    std::uint64_t m_clock = 0;
     std::map<Key, Entry> m_entries;
+    // Keys from the least recently drawn to the most: a shape turning or scaling every frame
+    // fills the budget with rasters never drawn again, and each new one then evicts the oldest
+    // without a search through thousands.
+    std::list<Key> m_uses;
 };
