@@ -17,6 +17,12 @@
 // per cycle of the window's frame clock (the player's default); frameclock_direct = the same
 // with the panel painting straight into its window, without GTK's double buffer.
 // load: quiet, or loaded = a busy loop pinned (taskset) to the last CPU for the whole play.
+// Play720p/... and PlayFullScreen384p/...: the same with the player's own pacing (frameclock) for
+// a 1280x720 video in its window, and for a 512x384 video full screen (scaled up to the screen's
+// height), each made in the set-up from ffmpeg's test pattern with the demo's comments beside it;
+// mpv plays them without the comments (full screen for the second). The server's screen is
+// 2048x1280 (room for the 1080p window); give TELVO_BENCH_SCREEN=1920x1080 to run the full-screen
+// ones on a 1080p screen: --benchmark_filter=FullScreen.
 // Each run reports the 1-minute load average at its start: the machine may be shared.
 // Compare the runs with each other: they share the machine, the server and the file.
 
@@ -34,6 +40,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/radiobut.h>
 #include <wx/timer.h>
 
 #include <algorithm>
@@ -57,6 +64,14 @@ namespace {
 
 const std::string kMedia = std::string(TELVO_BINARY_DIR) + "/media/";
 const std::string kVideo = kMedia + "demo-1080p.mp4";
+const std::string kVideo720 = kMedia + "bench-720p.mp4";
+const std::string kVideo384 = kMedia + "bench-512x384.mp4";
+
+// What is played: the video, and whether it goes full screen once playing.
+struct Picture {
+    std::string video;
+    bool fullScreen = false;
+};
 constexpr double kPlaySeconds = 29.0;  // the demo is 30 s; stop before its end click
 constexpr int kCommentLimit = 200;
 
@@ -102,7 +117,9 @@ class OwnXServer {
             dup2(devnull, STDOUT_FILENO);
             dup2(devnull, STDERR_FILENO);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2048x1280x24",
+            const char* size = std::getenv("TELVO_BENCH_SCREEN");
+            const std::string screen = std::string(size ? size : "2048x1280") + "x24";
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
                    "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -202,6 +219,7 @@ struct PlayResult {
     long paints = 0;
     std::vector<PaintTimer::Paint> timed;
     double loadAverage = 0;
+    int pictureWidth = 0, pictureHeight = 0;
     bool ok = false;
 };
 
@@ -215,7 +233,7 @@ void RunEventLoop(double seconds) {
     loop.Run();
 }
 
-PlayResult PlayInTelvo(bool timePaints, Pacing pacing, Load load) {
+PlayResult PlayInTelvo(bool timePaints, Pacing pacing, Load load, const Picture& picture) {
     PlayResult result;
     getloadavg(&result.loadAverage, 1);
     MessageRecorder messages;
@@ -244,7 +262,7 @@ PlayResult PlayInTelvo(bool timePaints, Pacing pacing, Load load) {
     BusyLoop busy(load);
 
     frame->GetEngine().SetLimit(kCommentLimit);
-    frame->SetVideoPath(wxString::FromUTF8(kVideo));
+    frame->SetVideoPath(wxString::FromUTF8(picture.video));
     const double cpu0 = ProcessCpuSeconds();
     const double server0 = OtherProcessCpuSeconds(g_server.Pid());
     const long drawn0 = frame->GetPicturePanel()->FramesDrawn();
@@ -253,11 +271,24 @@ PlayResult PlayInTelvo(bool timePaints, Pacing pacing, Load load) {
     wxCommandEvent none;
     frame->OnPlay(none);
     result.ok = frame->GetActiveMedia()->GetState() == wxMEDIASTATE_PLAYING;
+    if (picture.fullScreen) {
+        auto* full = wxDynamicCast(frame->FindWindow(ID_SIZE_FULL), wxRadioButton);
+        if (full) {
+            full->SetValue(true);
+            wxCommandEvent choose(wxEVT_RADIOBUTTON, ID_SIZE_FULL);
+            choose.SetEventObject(full);
+            choose.SetInt(1);
+            full->HandleWindowEvent(choose);
+        }
+        result.ok = result.ok && frame->IsFullScreen();
+    }
     RunEventLoop(kPlaySeconds);
     result.wall = Seconds(Clock::now() - start);
     result.cpu = ProcessCpuSeconds() - cpu0;
     result.serverCpu = OtherProcessCpuSeconds(g_server.Pid()) - server0;
     result.paints = frame->GetPicturePanel()->FramesDrawn() - drawn0;
+    result.pictureWidth = panel->DrawWidth();
+    result.pictureHeight = panel->DrawHeight();
     result.ok = result.ok && frame->GetActiveMedia()->GetState() == wxMEDIASTATE_PLAYING &&
                 messages.Messages().empty();
 
@@ -276,6 +307,8 @@ void ReportPlay(benchmark::State& state, const PlayResult& r) {
     state.counters["cpu_per_wall"] = r.cpu / r.wall;
     state.counters["xserver_cpu_per_wall"] = r.serverCpu / r.wall;
     state.counters["loadavg_at_start"] = r.loadAverage;
+    state.counters["picture_w"] = r.pictureWidth;
+    state.counters["picture_h"] = r.pictureHeight;
     if (r.timed.empty()) return;
     std::vector<double> sorted;
     double worstAfterFirstSecond = 0, lateClient = 0, lateServer = 0;
@@ -301,16 +334,29 @@ void ReportPlay(benchmark::State& state, const PlayResult& r) {
     }
 }
 
-void PlayTelvo(benchmark::State& state, Pacing pacing, Load load) {
+void PlayTelvo(benchmark::State& state, Pacing pacing, Load load, Picture picture) {
     PlayResult result;
-    for (auto _ : state) result = PlayInTelvo(false, pacing, load);
+    for (auto _ : state) result = PlayInTelvo(false, pacing, load, picture);
     ReportPlay(state, result);
 }
 
-void PlayTelvoTimed(benchmark::State& state, Pacing pacing, Load load) {
+void PlayTelvoTimed(benchmark::State& state, Pacing pacing, Load load, Picture picture) {
     PlayResult result;
-    for (auto _ : state) result = PlayInTelvo(true, pacing, load);
+    for (auto _ : state) result = PlayInTelvo(true, pacing, load, picture);
     ReportPlay(state, result);
+}
+
+// A 30 s test-pattern video with a tone, of the given size, with the demo's comments beside it.
+bool MakeVideo(const std::string& path, const char* size) {
+    if (access(path.c_str(), R_OK) == 0) return true;
+    const std::string command =
+        std::string("ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=") +
+        size +
+        ":rate=30:duration=30 -f lavfi -i sine=frequency=440:sample_rate=44100:duration=30 "
+        "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 30 -c:a aac -b:a 96k "
+        "-movflags +faststart '" +
+        path + "' && cp '" + kMedia + "demo.xml' '" + path.substr(0, path.size() - 4) + ".xml'";
+    return std::system(command.c_str()) == 0;
 }
 
 // ---- The same comments as ASS subtitles for mpv ----
@@ -372,10 +418,12 @@ bool WriteAssSubtitles(const std::string& path, int& mostVisible) {
     return bool(out);
 }
 
-void PlayMpv(benchmark::State& state, Load load) {
+void PlayMpv(benchmark::State& state, Load load, Picture picture) {
     const std::string subtitles = std::string(TELVO_BINARY_DIR) + "/bench/demo-1080p-comments.ass";
     int mostVisible = 0;
-    if (!WriteAssSubtitles(subtitles, mostVisible)) {
+    // The demo's comments as laid out for the 1080p picture; the other videos play without.
+    const bool withComments = picture.video == kVideo;
+    if (withComments && !WriteAssSubtitles(subtitles, mostVisible)) {
         state.SkipWithError("cannot lay out the demo comments");
         return;
     }
@@ -391,10 +439,11 @@ void PlayMpv(benchmark::State& state, Load load) {
             dup2(devnull, STDOUT_FILENO);
             dup2(devnull, STDERR_FILENO);
             const std::string end = "--end=" + std::to_string(kPlaySeconds);
-            const std::string sub = "--sub-file=" + subtitles;
-            execlp("mpv", "mpv", "--no-config", "--vo=x11", "--ao=null", "--hwdec=no",
-                   "--geometry=1920x1080+0+0", "--no-border", "--osc=no", "--really-quiet",
-                   sub.c_str(), end.c_str(), kVideo.c_str(), static_cast<char*>(nullptr));
+            const std::string sub = withComments ? "--sub-file=" + subtitles : "--sid=no";
+            const char* place = picture.fullScreen ? "--fs" : "--geometry=+0+0";
+            execlp("mpv", "mpv", "--no-config", "--vo=x11", "--ao=null", "--hwdec=no", place,
+                   "--no-border", "--osc=no", "--really-quiet", sub.c_str(), end.c_str(),
+                   picture.video.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         rusage usage{};
@@ -433,22 +482,39 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_ui_playback: no %s (run tools/make-demo.sh)\n", kVideo.c_str());
         return 1;
     }
+    if (!MakeVideo(kVideo720, "1280x720") || !MakeVideo(kVideo384, "512x384")) {
+        std::fprintf(stderr, "bench_ui_playback: ffmpeg could not make the test videos\n");
+        return 1;
+    }
     const std::pair<const char*, Pacing> pacings[] = {
         {"timer", Pacing::Timer},
         {"frameclock", Pacing::FrameClock},
         {"frameclock_direct", Pacing::FrameClockDirect}};
     const std::pair<const char*, Load> loads[] = {{"quiet", Load::Quiet}, {"loaded", Load::Loaded}};
+    // The 1080p demo with every pacing; the other pictures with the player's own.
+    const struct {
+        const char* name;
+        Picture picture;
+        bool everyPacing;
+    } pictures[] = {{"Play", {kVideo, false}, true},
+                    {"Play720p", {kVideo720, false}, false},
+                    {"PlayFullScreen384p", {kVideo384, true}, false}};
     std::vector<benchmark::internal::Benchmark*> runs;
-    for (const auto& [loadName, load] : loads) {
-        for (const auto& [pacingName, pacing] : pacings) {
-            const std::string tail = std::string("/") + pacingName + "/" + loadName;
-            runs.push_back(benchmark::RegisterBenchmark(("Play/telvo" + tail).c_str(), PlayTelvo,
-                                                        pacing, load));
-            runs.push_back(benchmark::RegisterBenchmark(("Play/telvo_timed" + tail).c_str(),
-                                                        PlayTelvoTimed, pacing, load));
+    for (const auto& [name, picture, everyPacing] : pictures) {
+        for (const auto& [loadName, load] : loads) {
+            for (const auto& [pacingName, pacing] : pacings) {
+                if (!everyPacing && pacing != Pacing::FrameClock) continue;
+                const std::string tail = std::string("/") + pacingName + "/" + loadName;
+                runs.push_back(
+                    benchmark::RegisterBenchmark((name + std::string("/telvo") + tail).c_str(),
+                                                 PlayTelvo, pacing, load, picture));
+                runs.push_back(benchmark::RegisterBenchmark(
+                    (name + std::string("/telvo_timed") + tail).c_str(), PlayTelvoTimed, pacing,
+                    load, picture));
+            }
+            runs.push_back(benchmark::RegisterBenchmark(
+                (name + std::string("/mpv/") + loadName).c_str(), PlayMpv, load, picture));
         }
-        runs.push_back(benchmark::RegisterBenchmark((std::string("Play/mpv/") + loadName).c_str(),
-                                                    PlayMpv, load));
     }
     for (auto* run : runs) run->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
