@@ -22,10 +22,7 @@ constexpr std::uint32_t kEnterFrame = 0x2, kKeyDown = 0x40, kKeyUp = 0x80, kKeyP
 
 SwfTestMovie::Place PlaceAt(std::uint16_t depth, int character, double xPx, double yPx,
                             const std::string& name) {
-    SwfTestMovie::Place p =
-        SwfTestMovie::Place::At(depth, character, Translate(xPx * 20, yPx * 20));
-    p.name = name;
-    return p;
+    return SwfTestMovie::Place::NamedAtPixels(depth, character, xPx, yPx, name);
 }
 
 // A 10 px square (id 1) and a one-frame clip of it (id 2).

@@ -21,10 +21,7 @@ constexpr std::uint32_t kEnterFrame = 0x2;
 
 SwfTestMovie::Place PlaceAt(std::uint16_t depth, int character, double xPx, double yPx,
                             const std::string& name = "") {
-    SwfTestMovie::Place p =
-        SwfTestMovie::Place::At(depth, character, Translate(xPx * 20, yPx * 20));
-    p.name = name;
-    return p;
+    return SwfTestMovie::Place::NamedAtPixels(depth, character, xPx, yPx, name);
 }
 
 // A 3-frame clip (id 2) of a 10 px green square (id 1).

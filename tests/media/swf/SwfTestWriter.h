@@ -184,6 +184,13 @@ class SwfTestMovie {
             p.matrix = matrix;
             return p;
         }
+        // Moved by whole pixels (20 twips each), with an instance name (none when empty).
+        static Place NamedAtPixels(std::uint16_t depth, int character, double xPx, double yPx,
+                                   const std::string& name) {
+            Place p = At(depth, character, Translate(xPx * 20, yPx * 20));
+            p.name = name;
+            return p;
+        }
     };
     // FILTERLIST entries for PlaceObject3: blur sizes in pixels, angle in degrees.
     static Bytes BlurFilter(double blurX, double blurY, int passes);
