@@ -11,6 +11,7 @@
 #include "media/MediaBackendCommonBase.h"
 #include "media/MediaCtrl.h"
 #include "media/StatusLine.h"
+#include "platform/FreedMemory.h"
 #include "ui/FrameSizing.h"
 #include "ui/InterfaceTexts.h"
 #include "ui/MainFrame.h"
@@ -125,6 +126,9 @@ void MainFrame::LoadComments(PictureSize pixels, double commentScale) {
         [this](std::uint64_t read, std::uint64_t total) { ShowCommentLoadProgress(read, total); });
     m_commentList->ShowComments(m_engine.Comments());
     RefreshNgEditorWindow(this);
+    // Every open, size change and comment reload ends here, after the old decoder, frames and
+    // comments were let go and the reader's buffers freed: the moment to hand their pages back.
+    ReturnFreedMemory();
 }
 
 wxSize MainFrame::PictureForFactor(const wxSize& video, double& factor) const {
