@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/HugePages.h"
+
 namespace {
 
 // Blocks made without a Reserve() hold this many comments.
@@ -16,6 +18,7 @@ void CommentList::Adopt(std::vector<Entry>&& entries, CommentTextArena&& texts) 
     const bool inOrder = m_order.empty() || m_order.back()->first <= entries.front().first;
     std::vector<Entry>& block = m_blocks.emplace_back(std::move(entries));
     m_order.reserve(m_order.size() + block.size());
+    AdviseHugePages(m_order);
     for (Entry& entry : block) m_order.push_back(&entry);
     // Stable: among equal keys the comments held before stay first.
     if (!inOrder) {
@@ -37,8 +40,9 @@ Comment& CommentList::Insert(Comment comment) {
     if (m_order.empty() || m_order.back()->first <= key) {
         m_order.push_back(stored);
     } else {
-        const auto at = std::upper_bound(m_order.begin(), m_order.end(), key,
-                                         [](std::uint32_t k, const Entry* e) { return k < e->first; });
+        const auto at =
+            std::upper_bound(m_order.begin(), m_order.end(), key,
+                             [](std::uint32_t k, const Entry* e) { return k < e->first; });
         m_order.insert(at, stored);
     }
     return stored->second;

@@ -15,7 +15,8 @@ std::string_view CommentTextArena::Keep(std::string_view text) {
     if (text.size() > m_left) {
         // A text longer than a block gets a block of its own; the current one stays open.
         const std::size_t size = text.size() > kBlockSize / 4 ? text.size() : kBlockSize;
-        m_blocks.push_back(Block{std::make_unique<char[]>(size), size});
+        // Not value-initialised: zeroing would touch every page of the block before its use.
+        m_blocks.push_back(Block{std::unique_ptr<char[]>(new char[size]), size});
         m_bytes += size;
         char* data = m_blocks.back().data.get();
         if (size != kBlockSize) {

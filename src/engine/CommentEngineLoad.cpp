@@ -8,18 +8,18 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "comments/CommentFileLocator.h"
 #include "comments/CommentFileNgFilter.h"
 #include "comments/CommentFileReader.h"
+#include "comments/CommentStringPool.h"
 #include "comments/CommentTextArena.h"
 #include "comments/CommentThinning.h"
 #include "comments/MailCommands.h"
 #include "engine/CommentEngine.h"
+#include "platform/HugePages.h"
 #include "platform/MessagePresenter.h"
 
 namespace {
@@ -41,11 +41,17 @@ std::int32_t StartMsOf(std::int32_t vpos, std::int32_t durationMs) {
 // the engine until the whole file has proved well-formed.
 class CommentFileLoader final : public CommentFileHandler {
   public:
-    // expectedChats only sizes the first allocation.
+    // fileBytes only sizes the first allocations.
     CommentFileLoader(CommentFileNgFilter& ng, const CommentStore& store, VideoInfo& counters,
-                      std::size_t expectedChats)
+                      std::uint64_t fileBytes)
         : m_ng(ng), m_store(store), m_counters(counters), m_durationMs(store.DurationMs()) {
+        // Real chats take 150 bytes or more each.
+        constexpr std::uint64_t kBytesPerChat = 128;
+        constexpr std::uint64_t kMaxGuess = std::uint64_t{1} << 22;
+        const auto expectedChats =
+            static_cast<std::size_t>(std::min(fileBytes / kBytesPerChat, kMaxGuess));
         m_entries.reserve(expectedChats);
+        AdviseHugePages(m_entries);
         m_sizes.reserve(expectedChats);
     }
 
@@ -59,19 +65,20 @@ class CommentFileLoader final : public CommentFileHandler {
     void OnChat(CommentFileChat& chat) override {
         ++m_chatsSeen;  // dropped ones count too
         if (m_ng.Drops(chat.userId, chat.text)) return;
-        const auto mail = m_mails.find(chat.mail);
-        const Mail& kept = mail != m_mails.end() ? mail->second : KeepMail(chat.mail);
+        const CommentStringPool::Kept mail = m_mails.Keep(chat.mail);
+        if (mail.added) m_mailCommands.push_back(InterpretMail(mail.text));
+        const MailCommands& commands = m_mailCommands[mail.index];
         CommentListEntry& entry = m_entries.emplace_back();
         Comment& comment = entry.second;
         comment.startMs = StartMsOf(chat.vpos, m_durationMs);
         comment.endMs = comment.startMs + m_durationMs;
-        comment.position = kept.commands.position;
-        comment.colour = &m_store.Colour(kept.commands.colour);
+        comment.position = commands.position;
+        comment.colour = &m_store.Colour(commands.colour);
         comment.text = m_texts.Keep(chat.text);
-        comment.userId = KeepUserId(chat.userId);
-        comment.mail = kept.text;
+        comment.userId = m_userIds.Keep(chat.userId).text;
+        comment.mail = mail.text;
         entry.first = CommentList::KeyOf(comment.startMs);
-        m_sizes.push_back(kept.commands.size);
+        m_sizes.push_back(commands.size);
     }
 
     // Drops and merges comments by rule, in file order, before anything is measured.
@@ -101,8 +108,8 @@ class CommentFileLoader final : public CommentFileHandler {
         }
         std::vector<CommentSize>().swap(m_sizes);
         SortByStart();
-        m_mails.clear();
-        m_userIds.clear();
+        m_texts.Adopt(m_mails.TakeTexts());
+        m_texts.Adopt(m_userIds.TakeTexts());
         store.Comments().Adopt(std::move(m_entries), std::move(m_texts));
         Discard();
     }
@@ -111,36 +118,21 @@ class CommentFileLoader final : public CommentFileHandler {
     void Discard() {
         std::vector<CommentListEntry>().swap(m_entries);
         std::vector<CommentSize>().swap(m_sizes);
+        m_mails.Clear();
+        std::vector<MailCommands>().swap(m_mailCommands);
+        m_userIds.Clear();
         m_texts.Clear();
     }
 
     std::int64_t ChatsSeen() const { return m_chatsSeen; }
 
   private:
-    struct Mail {
-        std::string_view text;
-        MailCommands commands;
-    };
-
-    // A file has a handful of different mails: each is kept and interpreted once.
-    const Mail& KeepMail(std::string_view mail) {
-        const std::string_view kept = m_texts.Keep(mail);
-        return m_mails.emplace(kept, Mail{kept, InterpretMail(kept)}).first->second;
-    }
-
-    std::string_view KeepUserId(std::string_view userId) {
-        const auto found = m_userIds.find(userId);
-        if (found != m_userIds.end()) return *found;
-        const std::string_view kept = m_texts.Keep(userId);
-        m_userIds.insert(kept);
-        return kept;
-    }
-
     // Sorts the records by start, file order within one start, in place: the order is sorted
     // as (start key, file position) pairs, then each record is moved once along its cycle.
     void SortByStart() {
         std::vector<std::uint64_t> order;
         order.reserve(m_entries.size());
+        AdviseHugePages(order);
         bool sorted = true;
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             if (i > 0 && m_entries[i].first < m_entries[i - 1].first) sorted = false;
@@ -175,19 +167,20 @@ class CommentFileLoader final : public CommentFileHandler {
     std::vector<CommentListEntry> m_entries;
     std::vector<CommentSize> m_sizes;  // of each entry, until laid out
     CommentTextArena m_texts;
-    std::unordered_map<std::string_view, Mail> m_mails;
-    std::unordered_set<std::string_view> m_userIds;
+    // A file has a handful of different mails: each is kept and interpreted once.
+    CommentStringPool m_mails;
+    std::vector<MailCommands> m_mailCommands;  // by the mail's index in m_mails
+    // Many chats share a user id: each is kept once.
+    CommentStringPool m_userIds;
     std::int64_t m_chatsSeen = 0;
     std::int32_t m_durationMs;
 };
 
-// A first guess at the chats in a file, from its size: real ones take 150 bytes or more each.
-std::size_t ExpectedChats(const std::string& path) {
-    constexpr std::size_t kBytesPerChat = 128;
-    constexpr std::size_t kMaxGuess = std::size_t{1} << 22;
+// The file's size, a first guess at what a load keeps; 0 when unknown.
+std::uint64_t FileBytes(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || info.st_size <= 0) return 0;
-    return std::min(static_cast<std::size_t>(info.st_size) / kBytesPerChat, kMaxGuess);
+    return static_cast<std::uint64_t>(info.st_size);
 }
 
 }  // namespace
@@ -200,7 +193,7 @@ bool CommentEngine::LoadComments(int width, int height, const std::string& video
 
     VideoInfo& counters = m_store.Counters();
     CommentFileNgFilter ngFilter(m_store.NgLists());
-    CommentFileLoader loader(ngFilter, m_store, counters, ExpectedChats(file));
+    CommentFileLoader loader(ngFilter, m_store, counters, FileBytes(file));
     const CommentFileResult result = ReadCommentFile(file, loader, {}, progress);
     if (result != CommentFileResult::Read) {
         loader.Discard();
