@@ -94,14 +94,21 @@ struct CommentXmlReaderState {
         const char* userId = nullptr;
         const char* mail = nullptr;
         const char* vpos = nullptr;
+        // A chat has about eight attributes: the first letter rules most out without a call.
         for (const XML_Char** at = attributes; *at; at += 2) {
             const char* attribute = at[0];
-            if (std::strcmp(attribute, "vpos") == 0) {
-                vpos = at[1];
-            } else if (std::strcmp(attribute, "mail") == 0) {
-                mail = at[1];
-            } else if (std::strcmp(attribute, "user_id") == 0) {
-                userId = at[1];
+            switch (attribute[0]) {
+                case 'v':
+                    if (std::strcmp(attribute, "vpos") == 0) vpos = at[1];
+                    break;
+                case 'm':
+                    if (std::strcmp(attribute, "mail") == 0) mail = at[1];
+                    break;
+                case 'u':
+                    if (std::strcmp(attribute, "user_id") == 0) userId = at[1];
+                    break;
+                default:
+                    break;
             }
         }
         AssignValue(chat.userId, userId);
