@@ -103,8 +103,13 @@ class CommentFileLoader final : public CommentFileHandler {
     // Lays every accepted comment out and hands them, in start order (file order within one
     // start), to the store.
     void MoveTo(CommentStore& store, int pictureWidth, TextMeasurer& measurer) {
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            store.Layout(m_entries[i].second, m_sizes[i], pictureWidth, measurer);
+        // One size class at a time: the measurer finds the font it measured last without a
+        // lookup, and a text's extent does not depend on what was measured before it.
+        for (const CommentSize size : {CommentSize::Medium, CommentSize::Big, CommentSize::Small}) {
+            for (std::size_t i = 0; i < m_entries.size(); ++i) {
+                if (m_sizes[i] == size)
+                    store.Layout(m_entries[i].second, size, pictureWidth, measurer);
+            }
         }
         std::vector<CommentSize>().swap(m_sizes);
         SortByStart();
