@@ -3,10 +3,15 @@
 # measure, lay out, PNG of the picture) on generated files of 100k and 350k chats (about 57 MB,
 # near the 64 MiB the player reads at most) against bench_bare_expat, expat alone with empty
 # handlers on the same file, paired A B A B by farm-bench. Prints the medians and the ratios.
-# Run: bash bench/comments/load-vs-expat.sh [BUILD_DIR] [RUNS]
+# A first call times the floor under every ratio: a file of one chat. Given an older
+# telvo-render (OLD_RENDER, e.g. main's before a change), each size also gets a second paired
+# call: the old binary against the same expat yardstick.
+# Run: bash bench/comments/load-vs-expat.sh [BUILD_DIR] [RUNS] [OLD_RENDER]
 set -euo pipefail
 build=$(realpath "${1:-build}")
 runs=${2:-7}
+old=${3:-}
+[ -z "$old" ] || [ -x "$old" ] || { echo "OLD_RENDER $old is not an executable" >&2; exit 2; }
 for tool in "$build/telvo-render" "$build/telvo-gen-comments" "$build/bench/bench_bare_expat"; do
   [ -x "$tool" ] || { echo "missing $tool (build it first)" >&2; exit 2; }
 done
@@ -14,11 +19,22 @@ command -v farm-bench >/dev/null || { echo "farm-bench is needed" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The floor under every ratio: start-up, fonts, one comment measured and the PNG written.
+one="$work/one.xml"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<packet><chat vpos="0">one</chat></packet>\n' >"$one"
+echo "== start-up: 1 chat; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+farm-bench -n "$runs" --vs "$build/bench/bench_bare_expat $one" -- \
+  "$build/telvo-render" "$one" 640 360 0 "$work/out.png" |
+  grep -E '^(A|B) (cpu|wall) s|^(A|B) peak|exit'
+
 for chats in 100000 350000; do
   file="$work/big-$chats.xml"
   "$build/telvo-gen-comments" big "$chats" "$file" >/dev/null
-  echo "== $chats chats, $(($(stat -c %s "$file") / 1024)) KiB"
-  farm-bench -n "$runs" --timeout 600 --vs "$build/bench/bench_bare_expat $file" -- \
-    "$build/telvo-render" "$file" 640 360 0 "$work/out.png" |
-    grep -E '^(A|B) (cpu|wall) s|^(A|B) peak|^A/B (cpu|wall)|exit'
+  echo "== $chats chats, $(($(stat -c %s "$file") / 1024)) KiB; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+  for render in "$build/telvo-render" ${old:+"$old"}; do
+    echo "-- A: $render"
+    farm-bench -n "$runs" --timeout 600 --vs "$build/bench/bench_bare_expat $file" -- \
+      "$render" "$file" 640 360 0 "$work/out.png" |
+      grep -E '^(A|B) (cpu|wall) s|^(A|B) peak|^A/B (cpu|wall)|exit'
+  done
 done
