@@ -12,6 +12,31 @@ std::map<std::uint16_t, SwfVideoPacket>::const_iterator SwfVideoStream::PacketFo
     return std::prev(after);
 }
 
+namespace {
+
+// Screen video has no key flag: a packet is one when it codes every block on its own. Version 1
+// leaves out only unchanged blocks (size 0); version 2 may also code a block as a difference
+// from the last picture or prime its compression with other blocks' data, and may carry a
+// palette or an I-frame image we do not read, so such packets are not counted as key ones.
+bool IsScreenVideoKeyPacket(bool version2, const std::uint8_t* data, std::size_t size) {
+    SwfReader r(data, size);
+    unsigned blockW = (r.UB(4) + 1) * 16, imageW = r.UB(12);
+    unsigned blockH = (r.UB(4) + 1) * 16, imageH = r.UB(12);
+    if (r.Failed() || imageW == 0 || imageH == 0) return false;
+    if (version2 && (r.UB(8) & 3) != 0) return false;  // I-frame image or palette info
+    const std::size_t blocks =
+        std::size_t((imageW + blockW - 1) / blockW) * ((imageH + blockH - 1) / blockH);
+    for (std::size_t i = 0; i < blocks; ++i) {
+        unsigned bytes = r.UB(16);
+        if (r.Failed() || bytes == 0) return false;
+        if (version2 && (r.UB(8) & 7) != 0) return false;  // difference or primed block
+        r.Skip(version2 ? bytes - 1 : bytes);
+    }
+    return !r.Failed();
+}
+
+}  // namespace
+
 bool ParseDefineVideoStream(SwfReader& r, SwfVideoStream& out) {
     out.declaredFrames = r.U16();
     out.width = r.U16();
@@ -54,8 +79,10 @@ bool IsSwfVideoKeyPacket(std::uint8_t codec, const std::uint8_t* data, std::size
             return size >= 1 && !(data[0] & 0x80);  // frame mode bit clear: intra
         case SwfVideoCodec::Vp6Alpha:
             return size >= 4 && !(data[3] & 0x80);  // after the 24-bit offset to the alpha data
+        case SwfVideoCodec::ScreenVideo:
+        case SwfVideoCodec::ScreenVideo2:
+            return IsScreenVideoKeyPacket(codec == 6, data, size);
         default:
-            // Screen video keeps no key flag in the packet: only the first counts as one.
             return false;
     }
 }

@@ -140,9 +140,10 @@ void SwfVideoDecoder::Close() {
     m_sink = nullptr;
 }
 
-cairo_surface_t* SwfVideoDecoder::Decode(const std::uint8_t* data, std::size_t size) {
+cairo_surface_t* SwfVideoDecoder::Decode(const std::uint8_t* data, std::size_t size, bool key) {
     if (!m_pipeline || size == 0) return nullptr;
     GstBuffer* buffer = gst_buffer_new_memdup(data, size);
+    if (!key) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
     // Any steady clock of timestamps will do: the sink does not sync, the decoder wants order.
     GST_BUFFER_PTS(buffer) = GST_BUFFER_DTS(buffer) = m_count * GST_MSECOND * 40;
     GST_BUFFER_DURATION(buffer) = GST_MSECOND * 40;

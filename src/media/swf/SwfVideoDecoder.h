@@ -22,7 +22,9 @@ class SwfVideoDecoder {
     bool Ready() const { return m_pipeline != nullptr; }
     // The picture of one packet, premultiplied ARGB32, owned by the caller; null when the
     // decoder gave none for it (damaged data, or the decoder failed and is no longer Ready).
-    cairo_surface_t* Decode(const std::uint8_t* data, std::size_t size);
+    // `key`: the packet decodes on its own; others go as delta units, as GStreamer's decoders
+    // expect.
+    cairo_surface_t* Decode(const std::uint8_t* data, std::size_t size, bool key);
 
   private:
     void Close();

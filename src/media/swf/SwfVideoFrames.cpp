@@ -41,7 +41,9 @@ cairo_surface_t* SwfVideoFrames::Get(const SwfVideoStream& stream, std::uint16_t
     }
     for (auto it = start; it != std::next(wanted); ++it) {
         const auto& data = *it->second.data;
-        cairo_surface_t* surface = state.decoder->Decode(data.data(), data.size());
+        // The first packet a new decoder sees stands for a key one, marked or not.
+        const bool key = it->second.key || (it == start && !state.positioned);
+        cairo_surface_t* surface = state.decoder->Decode(data.data(), data.size(), key);
         ++m_decoded;
         if (surface) {
             if (state.lastPicture) cairo_surface_destroy(state.lastPicture);
