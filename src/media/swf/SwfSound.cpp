@@ -1,6 +1,7 @@
 #include "media/swf/SwfSound.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "media/swf/SwfLimits.h"
 #include "media/swf/SwfReader.h"
@@ -29,6 +30,40 @@ SwfSoundCoding ReadCoding(std::uint8_t bits) {
     return c;
 }
 
+// Samples (at `rate`) the whole MP3 frames at the start of `data` decode to, by their headers;
+// 0 when the data does not start with one.
+std::uint32_t Mp3Samples(const std::uint8_t* data, std::size_t size, int rate) {
+    static const int kBitrates[2][15] = {
+        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},  // MPEG 1
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},      // MPEG 2, 2.5
+    };
+    static const int kFrameRates[3] = {44100, 48000, 32000};  // MPEG 1; halved, quartered after
+    std::uint64_t samples = 0;
+    int frameRate = 0;
+    for (std::size_t at = 0; at + 4 <= size;) {
+        const std::uint8_t* h = data + at;
+        unsigned version = (h[1] >> 3) & 3;  // 0 MPEG 2.5, 2 MPEG 2, 3 MPEG 1
+        unsigned bitrate = h[2] >> 4, rateIndex = (h[2] >> 2) & 3;
+        if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0 || version == 1 || ((h[1] >> 1) & 3) != 1 ||
+            bitrate == 0 || bitrate == 15 || rateIndex == 3)
+            break;
+        const bool mpeg1 = version == 3;
+        const int hz = kFrameRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+        if (frameRate && hz != frameRate) break;
+        frameRate = hz;
+        const int perFrame = mpeg1 ? 1152 : 576;
+        const std::size_t bytes =
+            std::size_t(perFrame / 8) * kBitrates[mpeg1 ? 0 : 1][bitrate] * 1000 / hz +
+            ((h[2] >> 1) & 1);
+        if (at + bytes > size) break;
+        samples += perFrame;
+        at += bytes;
+    }
+    if (!frameRate || rate <= 0) return 0;
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(samples * rate / frameRate, UINT32_MAX));
+}
+
 }  // namespace
 
 bool ParseSoundStreamHead(SwfReader& r, SwfStreamSound& out) {
@@ -48,14 +83,26 @@ bool ParseSoundStreamHead(SwfReader& r, SwfStreamSound& out) {
 bool AddSoundStreamBlock(SwfStreamSound& sound, std::uint32_t frame, SwfReader& r) {
     if (!sound.present) return false;
     std::uint32_t samples = sound.samplesPerBlock;
-    if (sound.format == static_cast<std::uint8_t>(SwfSoundFormat::Mp3)) {
+    std::int16_t seek = 0;
+    const bool mp3 = sound.format == static_cast<std::uint8_t>(SwfSoundFormat::Mp3);
+    if (mp3) {
         samples = r.U16();  // samples in the block
-        r.U16();            // samples to skip at the start: where a seek lands inside the block
+        seek = r.S16();     // where in the block the frame's sound begins
     }
     if (r.Failed() || r.Remaining() == 0) return false;
     if (sound.bytes + r.Remaining() > kSwfMaxSoundBytes) return false;
     if (IsPcm(sound.format))
         samples = r.Remaining() / ((sound.sixteenBit ? 2 : 1) * (sound.stereo ? 2 : 1));
+    // Writers differ on whether the count is the frame's share of time or what the block's MP3
+    // frames hold; where the block begins in the decoded sound depends on the latter.
+    if (mp3) {
+        if (std::uint32_t counted = Mp3Samples(r.Current(), r.Remaining(), sound.rate))
+            samples = counted;
+        if (seek != 0)
+            sound.seekSamples[frame] = seek;
+        else
+            sound.seekSamples.erase(frame);
+    }
     auto data =
         std::make_shared<const std::vector<std::uint8_t>>(r.Current(), r.Current() + r.Remaining());
     auto& slot = sound.blocks[frame];

@@ -40,6 +40,9 @@ struct SwfStreamSound {
     std::map<std::uint32_t, std::shared_ptr<const std::vector<std::uint8_t>>> blocks;
     // Samples each block holds (at `rate`), by frame: where in the sound a frame begins.
     std::map<std::uint32_t, std::uint32_t> blockSamples;
+    // MP3: samples into its block where a frame's sound begins (before it when negative), by
+    // frame; frames without one begin with their block.
+    std::map<std::uint32_t, std::int16_t> seekSamples;
     std::size_t bytes = 0;
 
     SwfSoundCoding Coding() const { return {format, rate, sixteenBit, stereo}; }

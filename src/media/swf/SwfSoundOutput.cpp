@@ -3,6 +3,7 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -163,13 +164,17 @@ bool SwfSoundOutput::StartStreamVoice(const SwfStreamSound& sound, std::uint32_t
     if (first == sound.blocks.end() || sound.rate <= 0) return false;
     std::shared_ptr<const SwfPcm> pcm = Decoded(sound);
     if (!pcm) return false;
-    // Where the block begins: the samples of the blocks before it, at the mix's rate.
-    std::uint64_t before = 0;
+    // Where the frame's sound begins: the samples of the blocks before it, then (MP3) the
+    // block's seek samples into it; at the mix's rate.
+    std::int64_t before = 0;
     for (auto it = sound.blockSamples.begin(); it != sound.blockSamples.end(); ++it) {
         if (it->first >= first->first) break;
         before += it->second;
     }
-    const std::size_t from = gst_util_uint64_scale(before, kSwfMixRate, sound.rate);
+    auto seek = sound.seekSamples.find(first->first);
+    if (seek != sound.seekSamples.end()) before = std::max<std::int64_t>(0, before + seek->second);
+    const std::size_t from =
+        gst_util_uint64_scale(static_cast<std::uint64_t>(before), kSwfMixRate, sound.rate);
     if (from >= pcm->Frames()) return false;
     if (!WithVoice([&] { return m_mixer.StartStream(pcm, from, at, stream, target); }))
         return false;

@@ -39,6 +39,10 @@ GstPadProbeReturn Listen(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
         else if (format == "F32LE")
             v = reinterpret_cast<const float*>(map.data)[i];
         heard->peak = std::max(heard->peak, std::fabs(v));
+        if (channels == 2)
+            heard->channelPeak[i % 2] = std::max(heard->channelPeak[i % 2], std::fabs(v));
+        if (heard->loudAt < 0 && std::fabs(v) > 0.1)
+            heard->loudAt = heard->seconds + double(i / channels) / rate;
     }
     heard->seconds += double(samples) / channels / rate;
     heard->changed.notify_all();

@@ -18,7 +18,9 @@ struct Heard {
     std::mutex mutex;
     std::condition_variable changed;
     double seconds = 0;
-    double peak = 0;  // of full scale
+    double peak = 0;                 // of full scale
+    double channelPeak[2] = {0, 0};  // left and right of a stereo sink
+    double loudAt = -1;  // seconds into what was heard when a sample first passed a tenth of full
     bool ended = false;
 
     // Each waits at most 20 s; false when it did not come.

@@ -8,7 +8,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "SwfSoundFixtures.h"
 #include "SwfSoundProbe.h"
 #include "media/swf/SwfPlayer.h"
 
@@ -27,7 +30,19 @@ class SoundMovie : public ::testing::Test {
             "-f lavfi -i sine=frequency=440:sample_rate=22050 -af volume=4 -t 2 -c:v flv1 "
             "-c:a libmp3lame -ar 22050 -f swf '" +
             (dir / "sound.swf").string() + "'";
-        made = std::system(swf.c_str()) == 0;
+        // 3 s at 30 frames a second, for 2 s of play measured against frames of 33 ms.
+        std::string longer =
+            "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=160x120:rate=30 "
+            "-f lavfi -i sine=frequency=440:sample_rate=44100 -t 3 -c:v flv1 "
+            "-c:a libmp3lame -ar 44100 -f swf '" +
+            (dir / "sound30.swf").string() + "'";
+        made = std::system(swf.c_str()) == 0 && std::system(longer.c_str()) == 0;
+    }
+
+    // How far (seconds) the time `seconds` lies from the span frame `frame` shows at `fps`.
+    static double FrameDistance(std::uint32_t frame, double fps, double seconds) {
+        const double begin = frame / fps, end = (frame + 1) / fps;
+        return seconds < begin ? begin - seconds : seconds > end ? seconds - end : 0;
     }
     static void TearDownTestSuite() { fs::remove_all(dir); }
 
@@ -94,15 +109,119 @@ TEST_F(SoundMovie, FramesFollowTheSoundClock) {
     for (double wanted : {0.5, 1.2}) {
         ASSERT_TRUE(heard.WaitFor(wanted));
         player.Update();
-        // The sink sees a buffer up to one buffer ahead of playing it: a frame or two of slack.
-        const double frame = 3 + wanted * 15;
-        EXPECT_NEAR(player.CurrentFrame(), frame, 2.5) << "after " << wanted << " s of sound";
+        // The sink counts a buffer (23 ms) as it arrives, before playing it.
+        const double heardSeconds = heard.Seconds();
+        EXPECT_NEAR(heardSeconds, wanted, 0.05);
+        EXPECT_LE(FrameDistance(player.CurrentFrame(), 15, 3 / 15.0 + heardSeconds), 0.05)
+            << "frame " << player.CurrentFrame() << " after " << heardSeconds << " s of sound";
         EXPECT_TRUE(player.IsPlaying());
     }
     ASSERT_TRUE(heard.WaitForEnd());
     // Past the sound the wall clock (stopped here) holds the picture where the sound left it.
     player.Update();
     EXPECT_GE(player.CurrentFrame(), 27u);
+}
+
+TEST_F(SoundMovie, AfterTwoSecondsPictureAndSoundAreBothAtTwoSeconds) {
+    ASSERT_TRUE(made) << "ffmpeg could not make the test movie (is ffmpeg installed?)";
+    Heard heard;
+    ManualTickSource clock;  // never advanced: only the sound can move the picture
+    SwfPlayer player(clock);
+    player.SetAudioSinkFactory(CountingSink(heard, true));
+    ASSERT_EQ(player.LoadFile((dir / "sound30.swf").string()), SwfParseStatus::Ok);
+    player.Play();
+    // Looked at as a paint loop would, every 10 ms of sound, until 2 s have been heard.
+    for (double wanted = 0.01; wanted < 2.0; wanted += 0.01) {
+        ASSERT_TRUE(heard.WaitFor(wanted));
+        player.Update();
+    }
+    ASSERT_TRUE(heard.WaitFor(2.0));
+    player.Update();
+    const double heardSeconds = heard.Seconds();
+    EXPECT_NEAR(heardSeconds, 2.0, 0.05) << "samples counted at the sink";
+    EXPECT_LE(FrameDistance(player.CurrentFrame(), 30, 2.0), 0.05)
+        << "frame " << player.CurrentFrame() << " after " << heardSeconds << " s of sound";
+    EXPECT_TRUE(player.IsPlaying());
+    player.StopPlay();
+}
+
+// An MP3 stream laid out as authoring tools do: each frame's block starts with the MP3 frame that
+// holds the frame's first sample and says by its seek samples how far into that MP3 frame the
+// frame's sound begins. The sound is silent until 0.5 s, then a tone: started from any frame,
+// the tone must come exactly that frame's time earlier than from the first.
+TEST(SoundStreamSeek, StartingAtAFrameHonoursItsSeekSamples) {
+    const fs::path dir = fs::temp_directory_path() / ("telvo-swf-seek-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string mp3 = (dir / "onset.mp3").string();
+    std::string encode =
+        "ffmpeg -nostdin -loglevel error -y -f lavfi -i "
+        "'aevalsrc=if(gte(t\\,0.5)\\,0.5*sin(2*PI*1000*t)\\,0):s=44100:d=1' -c:a libmp3lame "
+        "-b:a 64k -write_xing 0 -id3v2_version 0 -f mp3 '" +
+        mp3 + "'";
+    ASSERT_EQ(std::system(encode.c_str()), 0) << "ffmpeg could not write the MP3";
+    std::ifstream in(mp3, std::ios::binary);
+    Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove_all(dir);
+
+    // MPEG 1 layer III frames at 44.1 kHz: 1152 samples, 144 * bitrate / rate bytes (+ padding).
+    const int kBitrates[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    std::vector<std::pair<std::size_t, std::size_t>> frames;  // offset, size
+    for (std::size_t at = 0; at + 4 <= data.size();) {
+        ASSERT_EQ(data[at], 0xFF) << "not an MP3 frame at " << at;
+        ASSERT_EQ(data[at + 1] & 0xFE, 0xFA) << "not MPEG 1 layer III";
+        std::size_t size =
+            144 * kBitrates[data[at + 2] >> 4] * 1000 / 44100 + ((data[at + 2] >> 1) & 1);
+        if (at + size > data.size()) break;
+        frames.push_back({at, size});
+        at += size;
+    }
+    ASSERT_GT(frames.size(), 30u);
+
+    constexpr int kPerFrame = 3675;  // samples a movie frame at 12 a second
+    SwfTestMovie m(40, 40, 12);
+    BitWriter head;
+    head.U8(0x0E);  // played as 44.1 kHz 16-bit mono
+    head.U8(0x2E);  // MP3, 44.1 kHz, 16-bit, mono
+    head.U16(kPerFrame);
+    head.S16(0);  // latency seek
+    m.Tag(kSoundStreamHeadTag, head.Take());
+    std::vector<int> seeks;
+    for (int f = 0;; ++f) {
+        std::size_t first = std::size_t(f) * kPerFrame / 1152,
+                    next = std::min(frames.size(), std::size_t(f + 1) * kPerFrame / 1152);
+        if (first >= frames.size()) break;
+        BitWriter block;
+        block.U16(static_cast<std::uint16_t>((next - first) * 1152));
+        const int seek = f * kPerFrame - static_cast<int>(first) * 1152;
+        block.S16(static_cast<std::int16_t>(seek));
+        seeks.push_back(seek);
+        for (std::size_t k = first; k < next; ++k)
+            block.Append(Bytes(data.begin() + frames[k].first,
+                               data.begin() + frames[k].first + frames[k].second));
+        m.Tag(kSoundStreamBlockTag, block.Take());
+        m.ShowFrame();
+    }
+    const Bytes movie = m.Build();
+
+    auto loudAt = [&](std::uint32_t frame) {
+        Heard heard;
+        ManualTickSource clock;
+        SwfPlayer player(clock);
+        player.SetAudioSinkFactory(CountingSink(heard));
+        EXPECT_EQ(player.LoadBytes(movie.data(), movie.size()), SwfParseStatus::Ok);
+        player.GotoFrame(frame);
+        player.Play();
+        EXPECT_TRUE(heard.WaitForEnd()) << "from frame " << frame;
+        return heard.loudAt;
+    };
+    const double fromStart = loudAt(0);
+    ASSERT_GT(fromStart, 0.45) << "the tone starts half a second in";
+    // Seek samples of 438 and 1095 (10 and 25 ms) inside their blocks.
+    for (std::uint32_t frame : {2u, 5u}) {
+        ASSERT_NE(seeks[frame], 0);
+        EXPECT_NEAR(loudAt(frame), fromStart - frame * kPerFrame / 44100.0, 0.001)
+            << "from frame " << frame << " (seek samples " << seeks[frame] << ")";
+    }
 }
 
 }  // namespace
