@@ -1,8 +1,8 @@
 // Scripts' Sound objects. A Sound object speaks for a clip (its target; none: the whole movie):
-// it plays sounds exported by linkage name as that clip's, stops them, and sets the volume and
-// pan the mixer gives the clip's sounds. Its sounds go to the player through the stage's sound
-// events like a frame's; how far one has played comes back through the stage. Nothing is ever
-// loaded from outside the movie (loadSound does nothing).
+// it plays sounds exported by linkage name as that clip's, stops them, and sets the volume, pan
+// and speaker mix (setTransform) the mixer gives the clip's sounds. Its sounds go to the player
+// through the stage's sound events like a frame's; how far one has played comes back through the
+// stage. Nothing is ever loaded from outside the movie (loadSound does nothing).
 
 #include <algorithm>
 #include <cmath>
@@ -94,9 +94,27 @@ SwfValue SwfInterpreter::SoundMethod(const SwfObjectPtr& sound, const std::strin
     } else if (name == "getVolume") {
         return SwfValue::Number(transform.volume);
     } else if (name == "setPan") {
-        transforms[target].pan = std::clamp(number(0, transform.pan), -100.0, 100.0);
+        transforms[target].SetPan(number(0, transform.Pan()));
     } else if (name == "getPan") {
-        return SwfValue::Number(transform.pan);
+        return SwfValue::Number(transform.Pan());
+    } else if (name == "setTransform") {
+        // Shares the object leaves out stay as they were.
+        if (args.empty() || args[0].type != SwfValue::Type::Object || !args[0].object) return {};
+        SwfSoundTransform& t = transforms[target];
+        t = transform;
+        for (auto [field, share] :
+             {std::pair{"ll", &t.ll}, {"lr", &t.lr}, {"rl", &t.rl}, {"rr", &t.rr}}) {
+            SwfValue v = GetMember(args[0], field, target.empty() ? "_level0" : target);
+            const double n = v.IsNullish() ? NAN : Num(v);
+            if (std::isfinite(n)) *share = n;
+        }
+    } else if (name == "getTransform") {
+        SwfObjectPtr o = NewScriptObject();
+        o->properties["ll"] = SwfValue::Number(transform.ll);
+        o->properties["lr"] = SwfValue::Number(transform.lr);
+        o->properties["rl"] = SwfValue::Number(transform.rl);
+        o->properties["rr"] = SwfValue::Number(transform.rr);
+        return SwfValue::Object(o);
     } else if (name != "loadSound") {  // nothing comes from outside the movie
         *found = false;
     }

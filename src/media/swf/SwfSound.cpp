@@ -146,3 +146,15 @@ bool ParseSoundInfo(SwfReader& r, SwfSoundInfo& out) {
     }
     return !r.Failed();
 }
+
+void SwfSoundTransform::SetPan(double pan) {
+    pan = std::clamp(pan, -100.0, 100.0);
+    ll = pan > 0 ? 100 - pan : 100;
+    rr = pan < 0 ? 100 + pan : 100;
+    lr = rl = 0;
+}
+
+double SwfSoundTransform::Pan() const {
+    if (ll == rr) return 0;
+    return ll > rr ? -(100 - rr) : 100 - ll;
+}

@@ -70,10 +70,20 @@ struct SwfSoundInfo {
 };
 
 // How loud a clip's sounds are, as scripts' Sound objects set it: volume 0..100 of full (more
-// amplifies), pan -100 (left only) .. 100 (right only).
+// amplifies), and how much (0..100) of each input channel goes to each speaker: ll left to left,
+// lr right to left, rl left to right, rr right to right. A pan is such a mix too.
 struct SwfSoundTransform {
-    double volume = 100, pan = 0;
-    bool operator==(const SwfSoundTransform& o) const { return volume == o.volume && pan == o.pan; }
+    double volume = 100;
+    double ll = 100, lr = 0, rl = 0, rr = 100;
+
+    // Pan -100 (left only) .. 100 (right only): the far side turned down, nothing crossing over.
+    void SetPan(double pan);
+    // The pan the mix amounts to: how far the quieter side is turned down.
+    double Pan() const;
+    bool operator==(const SwfSoundTransform& o) const {
+        return volume == o.volume && ll == o.ll && lr == o.lr && rl == o.rl && rr == o.rr;
+    }
+    bool operator!=(const SwfSoundTransform& o) const { return !(*this == o); }
 };
 
 // A frame's StartSound or StartSound2 (the latter resolved through the movie's class names).

@@ -6,13 +6,23 @@ namespace {
 
 constexpr std::size_t kMaxCompleted = 256;  // completions kept until taken
 constexpr std::int64_t kUnity = 32768;
+const std::string kWholeMovie;  // the transform of a Sound object without a target
 
-// Left and right gains (kUnity full) of a transform.
-void TransformGains(const SwfSoundTransform& t, std::int64_t& left, std::int64_t& right) {
+// A transform's speaker mix with its volume in it, kUnity full.
+SwfSoundMixer::Gain TransformGain(const SwfSoundTransform& t) {
     const double volume = std::clamp(t.volume, 0.0, 1000.0) / 100;
-    const double pan = std::clamp(t.pan, -100.0, 100.0);
-    left = static_cast<std::int64_t>(kUnity * volume * (pan > 0 ? (100 - pan) / 100 : 1));
-    right = static_cast<std::int64_t>(kUnity * volume * (pan < 0 ? (100 + pan) / 100 : 1));
+    auto part = [&](double share) {
+        return static_cast<std::int64_t>(kUnity * volume * std::clamp(share, 0.0, 1000.0) / 100);
+    };
+    return {part(t.ll), part(t.lr), part(t.rl), part(t.rr)};
+}
+
+// `outer` applied after `inner`.
+SwfSoundMixer::Gain Then(const SwfSoundMixer::Gain& inner, const SwfSoundMixer::Gain& outer) {
+    return {(outer.ll * inner.ll + outer.lr * inner.rl) / kUnity,
+            (outer.ll * inner.lr + outer.lr * inner.rr) / kUnity,
+            (outer.rl * inner.ll + outer.rr * inner.rl) / kUnity,
+            (outer.rl * inner.lr + outer.rr * inner.rr) / kUnity};
 }
 
 }  // namespace
@@ -123,22 +133,18 @@ void SwfSoundMixer::Reset() {
     m_closed = false;
 }
 
-void SwfSoundMixer::Gains(const Voice& v, std::int64_t& left, std::int64_t& right) const {
-    left = right = kUnity;
-    auto apply = [&](const std::string& target) {
-        auto it = m_transforms.find(target);
-        if (it == m_transforms.end()) return;
-        std::int64_t l, r;
-        TransformGains(it->second, l, r);
-        left = left * l / kUnity;
-        right = right * r / kUnity;
-    };
-    apply(std::string());
-    if (!v.owner.target.empty()) apply(v.owner.target);
+SwfSoundMixer::Gain SwfSoundMixer::GainOf(const Voice& v) const {
+    Gain gain{kUnity, 0, 0, kUnity};
+    // The clip's own mix first, then the movie's over everything.
+    for (const std::string* target : {&v.owner.target, &kWholeMovie}) {
+        if (target != &kWholeMovie && target->empty()) continue;
+        auto it = m_transforms.find(*target);
+        if (it != m_transforms.end()) gain = Then(gain, TransformGain(it->second));
+    }
+    return gain;
 }
 
-bool SwfSoundMixer::MixVoice(Voice& v, std::int32_t* sum, std::size_t frames, std::int64_t gainL,
-                             std::int64_t gainR) {
+bool SwfSoundMixer::MixVoice(Voice& v, std::int32_t* sum, std::size_t frames, const Gain& gain) {
     const std::int16_t* samples = v.pcm->samples.data();
     const auto& env = v.envelope;
     for (std::size_t i = 0; i < frames; ++i) {
@@ -147,7 +153,9 @@ bool SwfSoundMixer::MixVoice(Voice& v, std::int32_t* sum, std::size_t frames, st
             --v.loopsLeft;
             v.pos = v.begin;
         }
-        std::int64_t levelL = gainL, levelR = gainR;
+        const std::int64_t inL = samples[2 * v.pos], inR = samples[2 * v.pos + 1];
+        std::int64_t outL = (inL * gain.ll + inR * gain.lr) / kUnity;
+        std::int64_t outR = (inL * gain.rl + inR * gain.rr) / kUnity;
         if (!env.empty()) {
             // Levels between the points are interpolated; before the first and after the last
             // the nearest point holds.
@@ -164,11 +172,13 @@ bool SwfSoundMixer::MixVoice(Voice& v, std::int32_t* sum, std::size_t frames, st
                     envR += (std::int64_t(b.right) - a.right) * into / span;
                 }
             }
-            levelL = levelL * envL / kUnity;
-            levelR = levelR * envR / kUnity;
+            outL = outL * envL / kUnity;
+            outR = outR * envR / kUnity;
         }
-        sum[2 * i] += static_cast<std::int32_t>(samples[2 * v.pos] * levelL / kUnity);
-        sum[2 * i + 1] += static_cast<std::int32_t>(samples[2 * v.pos + 1] * levelR / kUnity);
+        sum[2 * i] +=
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(outL, -(1 << 24), 1 << 24));
+        sum[2 * i + 1] +=
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(outR, -(1 << 24), 1 << 24));
         ++v.pos;
         ++v.played;
     }
@@ -184,9 +194,7 @@ bool SwfSoundMixer::Mix(std::int16_t* out, std::size_t frames) {
     m_sum.assign(frames * 2, 0);
     m_voices.erase(std::remove_if(m_voices.begin(), m_voices.end(),
                                   [&](Voice& v) {
-                                      std::int64_t left, right;
-                                      Gains(v, left, right);
-                                      if (MixVoice(v, m_sum.data(), frames, left, right))
+                                      if (MixVoice(v, m_sum.data(), frames, GainOf(v)))
                                           return false;
                                       if (v.owner.script && m_completed.size() < kMaxCompleted)
                                           m_completed.push_back(v.owner.script);

@@ -63,6 +63,12 @@ class SwfSoundMixer {
     // Drops every voice and opens the mix again at position 0.
     void Reset();
 
+    // A voice's speaker mix, kUnity (32768) full: left out = ll * left in + lr * right in, and
+    // right out = rl * left in + rr * right in.
+    struct Gain {
+        std::int64_t ll, lr, rl, rr;
+    };
+
   private:
     struct Voice {
         std::uint16_t id = 0;      // the event sound's; 0 for streams
@@ -75,12 +81,10 @@ class SwfSoundMixer {
         std::vector<SwfSoundInfo::EnvelopePoint> envelope;
         std::size_t envelopeAt = 0;  // the point at or before `played`
     };
-    // Adds this voice's next `frames` frames into `sum` at gains (32768 unity); false when it
-    // has ended.
-    static bool MixVoice(Voice& v, std::int32_t* sum, std::size_t frames, std::int64_t gainL,
-                         std::int64_t gainR);
-    // The voice's gains from its clip's transform and the movie's.
-    void Gains(const Voice& v, std::int64_t& left, std::int64_t& right) const;
+    // Adds this voice's next `frames` frames into `sum` through `gain`; false when it has ended.
+    static bool MixVoice(Voice& v, std::int32_t* sum, std::size_t frames, const Gain& gain);
+    // The voice's mix from its clip's transform and the movie's.
+    Gain GainOf(const Voice& v) const;
 
     mutable std::mutex m_mutex;
     std::vector<Voice> m_voices;

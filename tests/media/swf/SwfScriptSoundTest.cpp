@@ -1,7 +1,8 @@
 // Scripts' Sound objects, through the player's one pipeline into a counting sink: a sound
 // attached by its linkage name and started with an offset and loops, stopped all or by name,
-// at the volume set for its target and for the whole movie; what getVolume, getPan and
-// duration read; position while it plays; onSoundComplete starting it again.
+// at the volume set for its target and for the whole movie; the speaker mix setTransform sets;
+// what getVolume, getPan, getTransform and duration read; position while it plays; onSoundComplete
+// starting it again.
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,74 @@ TEST(SwfScriptSound, ReadsWhatWasSetAndTheSoundsLength) {
     EXPECT_EQ(Variable(p, "otherVolume"), 100);
     EXPECT_EQ(Variable(p, "duration"), 500);
     EXPECT_EQ(Variable(p, "position"), 0) << "nothing started yet";
+}
+
+// obj = {ll: .., lr: .., rl: .., rr: ..} with the shares given (a negative one left out).
+W& TransformObject(W& w, const std::string& var, double ll, double lr, double rl, double rr) {
+    w.Push(var);
+    int count = 0;
+    for (auto [name, share] : {std::pair{"ll", ll}, {"lr", lr}, {"rl", rl}, {"rr", rr}})
+        if (share >= 0) {
+            w.Push(name).Push(share);
+            ++count;
+        }
+    return w.PushInt(count).Op(0x43).Op(0x1D);
+}
+
+// The tone is mono, so both speakers get the same input: what reaches each speaker shows the
+// whole mix, crossing over included, and getTransform and getPan read it back.
+TEST(SwfScriptSound, SetTransformMixesTheChannelsIntoTheSpeakers) {
+    struct Case {
+        const char* name;
+        std::function<void(W&)> script;  // before s.start()
+        double left, right;              // peaks heard, in tone levels
+        double ll, lr, rl, rr, pan;      // read back
+    };
+    auto transform = [](double ll, double lr, double rl, double rr) {
+        return [=](W& w) {
+            TransformObject(w, "t", ll, lr, rl, rr);
+            Call(w, "s", "setTransform", 1, [](W& a) { a.Get("t"); });
+        };
+    };
+    for (const Case& c : {
+             Case{"untouched", [](W&) {}, 1, 1, 100, 0, 0, 100, 0},
+             Case{"left turned down", transform(50, 0, 0, 100), 0.5, 1, 50, 0, 0, 100, 50},
+             Case{"both into the right", transform(0, 0, 100, 100), 0, 2, 0, 0, 100, 100, 100},
+             Case{"right into the left too", transform(100, 50, 0, 25), 1.5, 0.25, 100, 50, 0, 25,
+                  -75},
+             Case{"shares left out stay", transform(-1, -1, -1, 30), 1, 0.3, 100, 0, 0, 30, -70},
+             Case{"a pan is a transform",
+                  [](W& w) { Call(w, "s", "setPan", 1, [](W& a) { a.PushInt(-40); }); }, 1, 0.6,
+                  100, 0, 0, 60, -40},
+             Case{"the movie's mix after the clip's",
+                  [](W& w) {
+                      NewSound(w, "g");
+                      TransformObject(w, "m", 0, 100, 0, 100);  // the left speaker takes the right
+                      Call(w, "g", "setTransform", 1, [](W& a) { a.Get("m"); });
+                      TransformObject(w, "t", 100, 0, 0, 50);
+                      Call(w, "s", "setTransform", 1, [](W& a) { a.Get("t"); });
+                  },
+                  0.5, 0.5, 100, 0, 0, 50, -50},
+         }) {
+        W w;
+        NewSound(w, "s", {"_level0"});
+        Call(w, "s", "attachSound", 1, [](W& a) { a.Push("tone"); });
+        c.script(w);
+        Read(w, "got", "s", "getTransform");
+        for (const char* share : {"ll", "lr", "rl", "rr"}) ReadMember(w, share, "got", share);
+        Read(w, "pan", "s", "getPan");
+        Call(w, "s", "start");
+        Played p;
+        ASSERT_TRUE(Play(p, ScriptedTone(w), false)) << c.name;
+        ASSERT_TRUE(p.heard.WaitForEnd()) << c.name;
+        EXPECT_NEAR(p.heard.channelPeak[0], c.left * kToneLevel, 0.01) << c.name << ": left";
+        EXPECT_NEAR(p.heard.channelPeak[1], c.right * kToneLevel, 0.01) << c.name << ": right";
+        EXPECT_EQ(Variable(p, "ll"), c.ll) << c.name;
+        EXPECT_EQ(Variable(p, "lr"), c.lr) << c.name;
+        EXPECT_EQ(Variable(p, "rl"), c.rl) << c.name;
+        EXPECT_EQ(Variable(p, "rr"), c.rr) << c.name;
+        EXPECT_EQ(Variable(p, "pan"), c.pan) << c.name;
+    }
 }
 
 TEST(SwfScriptSound, PositionFollowsThePlayingSound) {
