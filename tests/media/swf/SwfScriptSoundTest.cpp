@@ -244,7 +244,10 @@ TEST(SwfScriptSound, PositionFollowsThePlayingSound) {
     const double position = Variable(p, "position");
     EXPECT_GE(position, 0);
     EXPECT_LT(position, 500);
-    EXPECT_NEAR(std::fmod(position - heardMs + 500, 500), 50, 100);
+    // How far ahead, taken round the loop the short way: a position just behind what was
+    // heard is -0.3 ms, not 499.7.
+    const double ahead = std::fmod(position - heardMs + 750, 500) - 250;
+    EXPECT_NEAR(ahead, 50, 100);
     p.player.StopPlay();
 }
 
