@@ -4,6 +4,8 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+
 #include "engine/CommentEngine.h"
 #include "platform/TextMeasurer.h"
 
@@ -86,16 +88,34 @@ const Comment* CommentEngine::CommentDrawnAt(int x, int y) const {
 }
 
 void CommentEngine::DrawComments(std::int64_t t, cairo_t* cr) {
-    struct Pass {
-        CommentSpriteCache& sprites;
-        bool shadow;
-        const CommentColour& shadowColour;
-    } pass{m_sprites, m_shadow, ShadowColour()};
-    m_sprites.BeginPass(cr);
-    // One captured reference keeps the callable inside std::function: no allocation per pass.
-    PlaceVisibleComments(t, [&pass](Comment& comment) {
-        pass.sprites.Draw(comment, pass.shadow, pass.shadowColour);
+    PlaceComments(t);
+    DrawPlacedComments(cr);
+}
+
+bool CommentEngine::PlaceComments(std::int64_t t) {
+    // Room for the most a pass places (limit + 1), made once: a pass itself allocates nothing.
+    const std::size_t most = static_cast<std::size_t>(std::max(m_limit, 0)) + 1;
+    if (m_placing.capacity() < most) m_placing.reserve(most);
+    if (m_placed.capacity() < most) m_placed.reserve(most);
+    m_placing.clear();
+    std::vector<PlacedComment>* placing = &m_placing;
+    // One captured pointer keeps the callable inside std::function: no allocation per pass.
+    PlaceVisibleComments(t, [placing](Comment& c) {
+        placing->push_back(
+            {&c, c.x, c.row, c.width, c.height, c.font, c.colour, c.text.data(), c.text.size()});
     });
+    const PassLook look{m_generation, m_shadow, m_sprites.Opacity()};
+    const bool same = look == m_placedLook && m_placing == m_placed;
+    m_placed.swap(m_placing);
+    m_placedLook = look;
+    return same;
+}
+
+void CommentEngine::DrawPlacedComments(cairo_t* cr) {
+    m_sprites.BeginPass(cr);
+    const CommentColour& shadowColour = ShadowColour();
+    for (const PlacedComment& placed : m_placed)
+        m_sprites.Draw(*placed.comment, m_shadow, shadowColour);
     m_sprites.EndPass();
 }
 

@@ -15,11 +15,13 @@ void CommentEngine::Prepare(int width, int height, double scale) {
 }
 
 Comment& CommentEngine::AddComment(Comment comment, CommentSize size, TextMeasurer& measurer) {
+    ++m_generation;
     return m_store.Add(std::move(comment), size, m_rows.PictureWidth(), measurer);
 }
 
 void CommentEngine::SetChoices(const CommentChoices& choices) {
     m_choices = choices;
+    ++m_generation;
     // A time beyond the settings' range (a caller's own choices) still paces every comment.
     m_store.SetDurationMs(std::clamp(choices.durationMs, 1000, kMaxCommentDurationMs));
     m_sprites.SetOpacity(

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "comments/Comment.h"
 #include "comments/CommentColour.h"
@@ -63,7 +64,10 @@ class CommentEngine {
     // Cursor := first comment.
     void Rewind() { m_store.Rewind(); }
     // Deletes every comment; the cursor points at the end of the empty list.
-    void Clear() { m_store.Clear(); }
+    void Clear() {
+        m_store.Clear();
+        ++m_generation;
+    }
 
     // ---- Placement, during the drawing pass ----
 
@@ -106,6 +110,14 @@ class CommentEngine {
     // and hands each to visit (may be empty) in drawing order, within the limit. Returns false
     // when it returned at once (limit 0 or no comments).
     bool PlaceVisibleComments(std::int64_t t, const std::function<void(Comment&)>& visit);
+    // DrawComments in two steps, for a caller that draws only when the picture would change:
+    // PlaceComments is the pass without drawing, remembering what it placed; it returns true when
+    // the comments placed, their places and how they look are exactly those of the previous
+    // PlaceComments (nothing moved by a whole pixel, came or went), so drawing them would draw
+    // the same. DrawPlacedComments then draws them onto cr. No allocation once a pass has placed
+    // as many comments as the limit allows.
+    bool PlaceComments(std::int64_t t);
+    void DrawPlacedComments(cairo_t* cr);
     const CommentSpriteCache& Sprites() const { return m_sprites; }
     // The comment drawn on top at picture pixel (x, y) by the last pass (the one drawn last
     // where several overlap), or null. Valid until comments are added, removed or cleared.
@@ -156,6 +168,29 @@ class CommentEngine {
     const RowArray& ScrollRows() const { return m_rows.ScrollRows(); }
 
   private:
+    // What a placed comment looks like on the picture, as PlaceComments compares passes.
+    struct PlacedComment {
+        const Comment* comment;
+        std::int32_t x, row, width, height;
+        const CommentFont* font;
+        const CommentColour* colour;
+        const char* text;
+        std::size_t textSize;
+        bool operator==(const PlacedComment& o) const {
+            return comment == o.comment && x == o.x && row == o.row && width == o.width &&
+                   height == o.height && font == o.font && colour == o.colour && text == o.text &&
+                   textSize == o.textSize;
+        }
+    };
+    struct PassLook {
+        std::uint64_t generation = 0;
+        bool shadow = true;
+        CommentOpacity opacity;
+        bool operator==(const PassLook& o) const {
+            return generation == o.generation && shadow == o.shadow && opacity == o.opacity;
+        }
+    };
+
     CommentStore m_store;
     CommentRowLayout m_rows;
     CommentSpriteCache m_sprites;
@@ -164,4 +199,9 @@ class CommentEngine {
     // Playback time of the last placing pass; below every start before the first.
     std::int64_t m_lastPassTime = INT64_MIN;
     CommentChoices m_choices;
+    // Bumped whenever the comments or their layout may have changed under the same addresses.
+    std::uint64_t m_generation = 0;
+    std::vector<PlacedComment> m_placed;  // by the last PlaceComments, in drawing order
+    std::vector<PlacedComment> m_placing;
+    PassLook m_placedLook;
 };

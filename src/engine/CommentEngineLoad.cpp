@@ -227,6 +227,7 @@ bool CommentEngine::LoadComments(int width, int height, const std::string& video
 
 std::size_t CommentEngine::ApplyNgLists() {
     CommentFileNgFilter ngFilter(m_store.NgLists());
+    ++m_generation;
     return m_store.RemoveComments([&ngFilter](const Comment& comment) {
         return ngFilter.Drops(std::string(comment.userId), comment.text);
     });

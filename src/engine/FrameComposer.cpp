@@ -34,7 +34,17 @@ bool FrameComposer::EnsureSurface(int width, int height) {
 cairo_surface_t* FrameComposer::Compose(int width, int height, PictureSource* source,
                                         CommentEngine& engine,
                                         const std::function<std::int64_t()>& commentTime) {
+    const int surfacesBefore = m_surfacesMade;
     if (!EnsureSurface(width, height)) return nullptr;
+    const std::uint64_t sourcePicture = source ? source->UpdatePicture() : 0;
+    const bool sameComments = engine.PlaceComments(commentTime());
+    if (sameComments && sourcePicture != 0 && sourcePicture == m_sourcePicture &&
+        source == m_source && m_surfacesMade == surfacesBefore) {
+        ++m_reused;
+        return m_surface;
+    }
+    m_source = source;
+    m_sourcePicture = sourcePicture;
     cairo_t* cr = cairo_create(m_surface);
 
     // Saved and restored so whatever state the source leaves does not reach the comments.
@@ -45,7 +55,7 @@ cairo_surface_t* FrameComposer::Compose(int width, int height, PictureSource* so
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
     }
-    engine.DrawComments(commentTime(), cr);
+    engine.DrawPlacedComments(cr);
 
     cairo_destroy(cr);
     cairo_surface_flush(m_surface);

@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+#include <cstdint>
+
 class PictureSource {
   public:
     virtual ~PictureSource() = default;
@@ -15,4 +17,9 @@ class PictureSource {
 
     // Size in pixels at which DrawFrame paints from now on.
     virtual void SetDrawSize(int width, int height) = 0;
+
+    // Takes in the newest frame, if any, and returns a number that changes whenever what
+    // DrawFrame paints may have changed (a new frame, a new size); equal numbers promise the same
+    // picture. 0: the source cannot tell, and its picture is painted every time.
+    virtual std::uint64_t UpdatePicture() { return 0; }
 };

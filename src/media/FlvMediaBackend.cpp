@@ -138,12 +138,17 @@ double wxFLVMediaBackend::GetOutputGain() const {
     return pipeline ? pipeline->Gain() : 0.0;
 }
 
-int wxFLVMediaBackend::DrawFrame(cairo_t* cr) {
+std::uint64_t wxFLVMediaBackend::UpdatePicture() {
     if (const auto pipeline = CurrentPipeline()) {
         // While playing only frames newer than the one held count; a paused pipeline's frame is
         // the one it stopped on.
         pipeline->TakeNewestFrame(m_painter, m_state != wxMEDIASTATE_PLAYING);
     }
+    return m_painter.Serial();
+}
+
+int wxFLVMediaBackend::DrawFrame(cairo_t* cr) {
+    UpdatePicture();
     return m_painter.Paint(cr);
 }
 

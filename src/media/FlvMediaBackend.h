@@ -46,6 +46,8 @@ class wxFLVMediaBackend : public MediaBackendCommonBase {
     bool SetVolume(double percent) override;  // applies it when a file is open; returns false
 
     int DrawFrame(cairo_t* cr) override;
+    // The painter's frame number, after taking the newest decoded frame.
+    std::uint64_t UpdatePicture() override;
     void SetDrawSize(int width, int height) override;
 
     // Linear gain the audio is played with (0..1), to check the volume curve.

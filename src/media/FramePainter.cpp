@@ -7,6 +7,7 @@ FramePainter::~FramePainter() {
 }
 
 bool FramePainter::Store(const std::uint8_t* src, int width, int height, int srcStride) {
+    ++m_serial;
     const bool sameSize =
         m_surface != nullptr && width == m_frame.width && height == m_frame.height;
     if (sameSize) {
@@ -24,12 +25,16 @@ bool FramePainter::Store(const std::uint8_t* src, int width, int height, int src
 }
 
 void FramePainter::SetDrawSize(int width, int height) {
-    m_drawWidth = std::max(width, 0);
-    m_drawHeight = std::max(height, 0);
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width != m_drawWidth || height != m_drawHeight) ++m_serial;
+    m_drawWidth = width;
+    m_drawHeight = height;
     UpdateScale();
 }
 
 void FramePainter::Clear() {
+    ++m_serial;
     DropSurface();
     m_frame = VideoFrame();
 }

@@ -28,6 +28,9 @@ class FramePainter {
     void Clear();
 
     bool HasFrame() const { return m_pattern != nullptr; }
+    // A number that changes whenever what Paint paints may change (a frame stored, a new draw
+    // size, the frame forgotten); never 0.
+    std::uint64_t Serial() const { return m_serial; }
     const VideoFrame& Frame() const { return m_frame; }
 
     // Paints the frame into the rectangle (0, 0, draw width, draw height) of cr, replacing what
@@ -45,4 +48,5 @@ class FramePainter {
     int m_drawWidth = 0;
     int m_drawHeight = 0;
     bool m_scaled = false;
+    std::uint64_t m_serial = 1;
 };

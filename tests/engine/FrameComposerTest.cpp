@@ -199,4 +199,84 @@ TEST_F(FrameComposerTest, CommentsDueAtTheGivenTimeAreDrawnOverThePicture) {
     }
 }
 
+// A source that tells when its frame changed, and counts its paints.
+class NumberedSource : public PainterSource {
+  public:
+    int DrawFrame(cairo_t* cr) override {
+        ++paints;
+        return PainterSource::DrawFrame(cr);
+    }
+    std::uint64_t UpdatePicture() override { return painter.Serial(); }
+    int paints = 0;
+};
+
+// A still comment on top from 4000 to 7000 ms and a scrolling one from 8000 to 11000 ms.
+void LoadStillThenScrolling(CommentEngine& engine) {
+    engine.Prepare(kWidth, kHeight, 1.0);
+    engine.AllocateRows();
+    FixedSizeMeasurer measurer({100, 20});
+    const CommentPosition positions[] = {CommentPosition::Top, CommentPosition::Scroll};
+    for (int i = 0; i < 2; ++i) {
+        Comment comment;
+        comment.startMs = 4000 + i * 4000;
+        comment.endMs = comment.startMs + kCommentDurationMs;
+        comment.position = positions[i];
+        comment.text = "comment";
+        comment.colour = &engine.Colour(CommentColourId::White);
+        engine.AddComment(comment, CommentSize::Medium, measurer);
+    }
+    engine.Rewind();
+}
+
+TEST_F(FrameComposerTest, ThePictureIsComposedAgainOnlyWhenSomethingChanged) {
+    // The same steps composed in full every time (a source without frame numbers) give the
+    // picture the composer must show.
+    NumberedSource source;
+    PainterSource everyTime;
+    CommentEngine engine, freshEngine;
+    LoadStillThenScrolling(engine);
+    LoadStillThenScrolling(freshEngine);
+    FrameComposer fresh;
+    const struct {
+        const char* what;
+        std::int64_t t;
+        int newFrameSize;  // 0: no new frame
+        int width;
+        bool composed;
+    } steps[] = {
+        {"first picture", 5000, kWidth / 2, kWidth, true},
+        {"same frame, the still comment", 5016, 0, kWidth, false},
+        {"again", 5032, 0, kWidth, false},
+        {"a new frame", 5048, kWidth / 2, kWidth, true},
+        {"the still comment gone", 7500, 0, kWidth, true},
+        {"nothing on the picture", 7600, 0, kWidth, false},
+        {"a scrolling comment comes", 8100, 0, kWidth, true},
+        {"it moves", 8200, 0, kWidth, true},
+        {"it moves with a new frame", 8300, kWidth / 4, kWidth, true},
+        {"gone again", 11500, 0, kWidth, true},
+        {"a new size", 11600, 0, kWidth / 2, true},
+        {"that size again", 11700, 0, kWidth / 2, false},
+    };
+    for (const auto& step : steps) {
+        for (PainterSource* s : {static_cast<PainterSource*>(&source), &everyTime}) {
+            s->SetDrawSize(step.width, step.width * kHeight / kWidth);
+            if (step.newFrameSize) {
+                const int w = step.newFrameSize, h = w * kHeight / kWidth;
+                const std::vector<std::uint8_t> frame = Gradient(w, h);
+                ASSERT_TRUE(s->painter.Store(frame.data(), w, h, w * 4));
+            }
+        }
+        const int height = step.width * kHeight / kWidth;
+        const int paintsBefore = source.paints;
+        const long reusedBefore = m_composer.PicturesReused();
+        cairo_surface_t* picture =
+            m_composer.Compose(step.width, height, &source, engine, [&] { return step.t; });
+        EXPECT_EQ(source.paints - paintsBefore, step.composed ? 1 : 0) << step.what;
+        EXPECT_EQ(m_composer.PicturesReused() - reusedBefore, step.composed ? 0 : 1) << step.what;
+        cairo_surface_t* expected =
+            fresh.Compose(step.width, height, &everyTime, freshEngine, [&] { return step.t; });
+        EXPECT_TRUE(SamePicture(picture, expected)) << step.what;
+    }
+}
+
 }  // namespace
