@@ -90,6 +90,7 @@ void Compose(benchmark::State& state, bool comments) {
     std::int64_t t = 5500;
     for (auto _ : state) {
         g_stage->m_engine.Rewind();
+        composer.Forget();  // the same frame and time: the full cost, not the reuse
         cairo_surface_t* picture = composer.Compose(width, height, g_stage->m_media->GetBackend(),
                                                     g_stage->m_engine, [&] { return t; });
         benchmark::DoNotOptimize(picture);

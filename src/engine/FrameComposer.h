@@ -44,6 +44,8 @@ class FrameComposer {
     int SurfacesMade() const { return m_surfacesMade; }
     // How many Compose calls returned the last picture unchanged.
     long PicturesReused() const { return m_reused; }
+    // The next Compose paints in full whatever the source promises (to measure that cost).
+    void Forget() { m_sourcePicture = 0; }
 
   private:
     bool EnsureSurface(int width, int height);

@@ -6,10 +6,15 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "CommentDrawingTestImages.h"
+#include "engine/FrameComposer.h"
+#include "engine/PictureSource.h"
+#include "media/FramePainter.h"
 #include "platform/Fonts.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -110,6 +115,74 @@ TEST(DrawingAllocationTest, PassesAtAnOpacityAllocateNothing) {
     choices.opacityPercent = 55;
     choices.shadowOpacityPercent = 20;
     ExpectSteadyPassesAllocateNothing(choices);
+#endif
+}
+
+// A whole paint as the panel makes it: the composer asks the source for its frame number, places
+// the comments, and paints frame and comments only when one of them changed. Playing a 30 fps
+// video on a 60 Hz clock (a new frame every other paint, comments moving) composes every paint;
+// paused (same time, same frame) every paint shows the last picture again. Cairo's own drawing
+// of the scaled video frame makes a few small blocks per paint (its saved state, the pixman
+// image wrapping the frame), counted apart: everything else allocates nothing, and a paint that
+// shows the last picture again allocates nothing at all.
+TEST(DrawingAllocationTest, PaintsThroughTheComposerAllocateNothing) {
+#if !TELVO_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "the sanitizer owns the allocator";
+#else
+    ASSERT_TRUE(InstallFontAliases());
+    struct NumberedSource : PictureSource {
+        int DrawFrame(cairo_t* cr) override {
+            ++paints;
+            const long before = allocationCount.load();
+            const int painted = painter.Paint(cr);
+            inCairoFramePaint += allocationCount.load() - before;
+            return painted;
+        }
+        void SetDrawSize(int width, int height) override { painter.SetDrawSize(width, height); }
+        std::uint64_t UpdatePicture() override { return painter.Serial(); }
+        FramePainter painter;
+        int paints = 0;
+        long inCairoFramePaint = 0;
+    } source;
+    std::vector<SceneComment> scene;
+    const CommentPosition positions[] = {CommentPosition::Scroll, CommentPosition::Top,
+                                         CommentPosition::Bottom};
+    for (int i = 0; i < 30; ++i)
+        scene.push_back({i * 10, "コメント" + std::to_string(i), CommentColourId::White,
+                         positions[i % 3], CommentSize::Medium});
+    CommentEngine engine;
+    LoadScene(engine, 640, 360, 1.0, scene);
+    source.SetDrawSize(640, 360);
+    // A half-size frame, scaled up as a small video's is.
+    std::vector<std::uint8_t> frame(320 * 180 * 4, 0x80);
+    FrameComposer composer;
+    std::int64_t t = 1000;
+    const std::function<std::int64_t()> now = [&t] { return t; };
+    auto paint = [&](bool newFrame) {
+        if (newFrame) {
+            frame[0] = static_cast<std::uint8_t>(t);
+            source.painter.Store(frame.data(), 320, 180, 320 * 4);
+        }
+        composer.Compose(640, 360, &source, engine, now);
+    };
+    for (int i = 0; i < 10; ++i, t += 16) paint(i % 2 == 0);  // sprites, surfaces and pools made
+
+    const long before = allocationCount.load();
+    const long inCairoBefore = source.inCairoFramePaint;
+    const int paintsBefore = source.paints;
+    for (int i = 0; i < 90; ++i, t += 16) paint(i % 2 == 0);
+    EXPECT_EQ(source.paints - paintsBefore, 90);  // the scrolling comments moved every paint
+    EXPECT_EQ(allocationCount.load() - before - (source.inCairoFramePaint - inCairoBefore), 0);
+
+    t -= 16;  // paused on the last picture
+    const long pausedBefore = allocationCount.load();
+    const long reusedBefore = composer.PicturesReused();
+    for (int i = 0; i < 30; ++i) {
+        engine.Rewind();  // as a pause does
+        paint(false);
+    }
+    EXPECT_EQ(composer.PicturesReused() - reusedBefore, 30);
+    EXPECT_EQ(allocationCount.load() - pausedBefore, 0);
 #endif
 }
 

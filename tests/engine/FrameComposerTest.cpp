@@ -18,12 +18,17 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 
-// The backends' own frame painter behind the picture source's two calls.
+// The backends' own frame painter behind the picture source's two calls, counting its paints.
+// It gives no frame numbers, as the SWF backend, whose picture moves without new frames.
 class PainterSource : public PictureSource {
   public:
-    int DrawFrame(cairo_t* cr) override { return painter.Paint(cr); }
+    int DrawFrame(cairo_t* cr) override {
+        ++paints;
+        return painter.Paint(cr);
+    }
     void SetDrawSize(int width, int height) override { painter.SetDrawSize(width, height); }
     FramePainter painter;
+    int paints = 0;
 };
 
 // A width x height BGRx picture whose colour changes along both axes, so scaling and offsets
@@ -199,15 +204,10 @@ TEST_F(FrameComposerTest, CommentsDueAtTheGivenTimeAreDrawnOverThePicture) {
     }
 }
 
-// A source that tells when its frame changed, and counts its paints.
+// A source that tells when its frame changed, as the video backends do.
 class NumberedSource : public PainterSource {
   public:
-    int DrawFrame(cairo_t* cr) override {
-        ++paints;
-        return PainterSource::DrawFrame(cr);
-    }
     std::uint64_t UpdatePicture() override { return painter.Serial(); }
-    int paints = 0;
 };
 
 // A still comment on top from 4000 to 7000 ms and a scrolling one from 8000 to 11000 ms.
@@ -268,6 +268,7 @@ TEST_F(FrameComposerTest, ThePictureIsComposedAgainOnlyWhenSomethingChanged) {
         }
         const int height = step.width * kHeight / kWidth;
         const int paintsBefore = source.paints;
+        const int unnumberedBefore = everyTime.paints;
         const long reusedBefore = m_composer.PicturesReused();
         cairo_surface_t* picture =
             m_composer.Compose(step.width, height, &source, engine, [&] { return step.t; });
@@ -276,6 +277,8 @@ TEST_F(FrameComposerTest, ThePictureIsComposedAgainOnlyWhenSomethingChanged) {
         cairo_surface_t* expected =
             fresh.Compose(step.width, height, &everyTime, freshEngine, [&] { return step.t; });
         EXPECT_TRUE(SamePicture(picture, expected)) << step.what;
+        // A source that cannot tell is painted every time, still frame or not.
+        EXPECT_EQ(everyTime.paints - unnumberedBefore, 1) << step.what;
     }
 }
 
