@@ -69,16 +69,24 @@ bool DecodeLzmaBody(const std::uint8_t* data, std::size_t size, std::size_t expe
     lzma_ret rc = lzma_raw_decoder(&ls, filters);
     free(filters[0].options);
     if (rc != LZMA_OK) return false;
-    out.resize(expected);
+    // Grow in steps as the zlib body does: a few bytes declaring 64 MB must not take (and zero)
+    // 64 MB before the decoder has made any of it.
+    out.resize(std::min<std::size_t>(expected, 1u << 20));
     ls.next_in = data + 17;
     ls.avail_in = size - 17;
-    ls.next_out = out.data();
-    ls.avail_out = out.size();
-    while (ls.avail_out > 0) {
+    std::size_t produced = 0;
+    for (;;) {
+        if (produced == out.size()) {
+            if (out.size() >= expected) break;
+            out.resize(std::min(out.size() * 2, expected));
+        }
+        ls.next_out = out.data() + produced;
+        ls.avail_out = out.size() - produced;
         rc = lzma_code(&ls, LZMA_RUN);
-        if (rc != LZMA_OK || ls.avail_in == 0) break;
+        produced = out.size() - ls.avail_out;
+        // Input used up with room left over: the decoder has given all it holds.
+        if (rc != LZMA_OK || (ls.avail_in == 0 && ls.avail_out > 0)) break;
     }
-    std::size_t produced = out.size() - ls.avail_out;
     lzma_end(&ls);
     out.resize(produced);
     return produced > 0;

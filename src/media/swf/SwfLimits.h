@@ -16,12 +16,18 @@ constexpr std::size_t kSwfMaxDisplayObjects = 50000;          // live objects on
 constexpr int kSwfMaxStageSide = 16384;                       // pixels drawn per side
 constexpr std::size_t kSwfMaxActionTagsPerMovie = 1u << 16;   // DoAction / DoInitAction tags
 constexpr std::size_t kSwfMaxButtonRecords = 1024;            // records or actions per button
-constexpr std::size_t kSwfScriptBudgetPerTick = 200000;       // actions run in one tick
 constexpr int kSwfMaxCallDepth = 64;                          // nested script calls
 constexpr std::size_t kSwfMaxScriptStack = 1u << 16;          // values on the stack
 constexpr std::size_t kSwfMaxScriptString = 1u << 20;         // bytes in one string value
 constexpr std::size_t kSwfMaxArrayLength = 1u << 16;          // elements a script may create
 constexpr std::size_t kSwfSnapshotObjectBudget = 1u << 20;    // objects kept in all snapshots
+// Actions run in one tick. The fuzz build lowers it (TELVO_SWF_SCRIPT_BUDGET): a runaway script
+// then costs each input milliseconds instead of a second, and still runs into the limit.
+#ifdef TELVO_SWF_SCRIPT_BUDGET
+constexpr std::size_t kSwfScriptBudgetPerTick = TELVO_SWF_SCRIPT_BUDGET;
+#else
+constexpr std::size_t kSwfScriptBudgetPerTick = 200000;
+#endif
 
 // Embedded video.
 constexpr std::size_t kSwfMaxVideoBytesPerStream = 64u << 20;  // compressed packets kept

@@ -20,6 +20,12 @@ bool Spend(SwfEdgeBudget& budget, std::size_t n) {
 std::size_t StyleCount(SwfReader& r, bool extended) {
     std::size_t n = r.U8();
     if (n == 0xFF && extended) n = r.U16();
+    // Every style takes a byte or more: a count beyond the bytes left cannot be read, and its
+    // styles must not be made (tens of thousands of them) before the reads fail.
+    if (n > r.Remaining()) {
+        r.Fail();
+        return 0;
+    }
     return n;
 }
 

@@ -28,6 +28,30 @@ TEST(SwfContainer, CompressedBodiesDecodeToThePlainOne) {
     EXPECT_NE(cws, fws);
 }
 
+// Compressed bodies are decoded into a buffer that grows from 1 MB as the decoder fills it,
+// not one of the declared size: a body over several steps comes out whole, in both formats.
+TEST(SwfContainer, BodiesLargerThanTheFirstStepDecodeWhole) {
+    SwfTestMovie m(160, 120, 12);
+    // 3.5 MB in a tag the player skips; bytes that vary so no run of them repeats by chance.
+    Bytes filler(3500 * 1024);
+    for (std::size_t i = 0; i < filler.size(); ++i)
+        filler[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+    m.Raw(SwfTestMovie::TagBytes(255, filler, true));
+    m.ShowFrame();
+    Bytes fws = m.Build(Compression::None);
+    SwfContainer plain;
+    ASSERT_EQ(DecodeSwfContainer(fws.data(), fws.size(), plain), SwfContainerStatus::Ok);
+    ASSERT_GT(plain.body.size(), filler.size());
+    for (Compression c : {Compression::Zlib, Compression::Lzma}) {
+        Bytes file = m.Build(c);
+        SwfContainer decoded;
+        ASSERT_EQ(DecodeSwfContainer(file.data(), file.size(), decoded), SwfContainerStatus::Ok);
+        EXPECT_EQ(decoded.body.size(), plain.body.size())
+            << (c == Compression::Lzma ? "LZMA" : "zlib");
+        EXPECT_TRUE(decoded.body == plain.body) << (c == Compression::Lzma ? "LZMA" : "zlib");
+    }
+}
+
 TEST(SwfContainer, StageInfoFromHeaders) {
     struct Case {
         const char* what;
