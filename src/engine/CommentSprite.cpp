@@ -88,6 +88,7 @@ CommentSprite::CommentSprite(cairo_surface_t* image) {
             }
             const int padded = (end - begin + kRunBlock - 1) / kRunBlock * kRunBlock;
             m_runs.push_back({y, begin, padded, static_cast<std::uint32_t>(m_pixels.size())});
+            m_reach = std::max(m_reach, begin + padded);
             m_pixels.insert(m_pixels.end(), row + begin, row + end);
             m_pixels.insert(m_pixels.end(), padded - (end - begin), 0u);
             x = end;
@@ -102,26 +103,55 @@ void CommentSprite::Blit(const SpriteTarget& target, int x, int y) const {
     const long top = static_cast<long>(y) + target.originY;
     if (top >= target.height || top + m_height <= 0) return;
     if (left >= target.width || left + m_width <= 0) return;
-    for (std::size_t i = 0; i < m_runs.size(); ++i) {
-        const Run& run = m_runs[i];
-        const long row = top + run.row;
-        // Runs lie a picture row apart, too far for the hardware to guess: fetch ahead.
-        if (i + kPrefetchAhead < m_runs.size()) {
-            const Run& ahead = m_runs[i + kPrefetchAhead];
-            const long aheadRow = std::clamp<long>(top + ahead.row, 0, target.height - 1);
-            const long aheadColumn = std::clamp<long>(left + ahead.column, 0, target.width - 1);
-            __builtin_prefetch(target.pixels + aheadRow * target.stride + aheadColumn, 1);
-        }
-        if (row < 0 || row >= target.height) continue;
-        long begin = left + run.column;
-        long end = begin + run.length;
-        const long skip = begin < 0 ? -begin : 0;
-        begin += skip;
-        end = std::min<long>(end, target.width);
-        if (begin >= end) continue;
-        BlendOver(target.pixels + row * target.stride + begin, m_pixels.data() + run.first + skip,
-                  static_cast<int>(end - begin));
+    // The runs of the rows inside the target; runs are in row order.
+    const auto byRow = [](const Run& run, long row) { return run.row < row; };
+    const Run* first = std::lower_bound(m_runs.data(), m_runs.data() + m_runs.size(),
+                                        std::max<long>(0, -top), byRow);
+    const Run* last = std::lower_bound(first, m_runs.data() + m_runs.size(),
+                                       std::min<long>(m_height, target.height - top), byRow);
+    // The sprite's columns inside the target.
+    const long from = std::max<long>(0, -left);
+    const long to = std::min<long>(m_reach, target.width - left);
+    const Place place{target.pixels, top * target.stride + left, target.stride, from, to};
+    if (from == 0 && to == m_reach) {
+        BlendRuns<false>(first, last, place);
+    } else {
+        BlendRuns<true>(first, last, place);
     }
+}
+
+// Runs average a stroke's width at large font sizes, a few blocks each, so what a run costs
+// besides its blocks is much of what a pass costs: a sprite wholly inside the target checks
+// nothing per run.
+template <bool kClipped>
+void CommentSprite::BlendRuns(const Run* first, const Run* last, const Place& place) const {
+    const std::uint32_t* pixels = m_pixels.data();
+    const auto blend = [&](const Run& run) {
+        const long offset = place.origin + run.row * place.stride;
+        if (!kClipped) {
+            BlendOverBlocks(place.pixels + offset + run.column, pixels + run.first, run.length);
+            return;
+        }
+        const long begin = std::max<long>(run.column, place.from);
+        const long end = std::min<long>(run.column + run.length, place.to);
+        if (begin >= end) return;
+        const int count = static_cast<int>(end - begin);
+        std::uint32_t* dst = place.pixels + offset + begin;
+        const std::uint32_t* src = pixels + run.first + (begin - run.column);
+        const int blocks = count & ~3;
+        BlendOverBlocks(dst, src, blocks);
+        for (int i = blocks; i < count; ++i) dst[i] = BlendOverPixel(dst[i], src[i]);
+    };
+    const Run* run = first;
+    // Runs lie a picture row apart, too far for the hardware to guess: fetch ahead.
+    for (; last - run > static_cast<std::ptrdiff_t>(kPrefetchAhead); ++run) {
+        const Run& ahead = run[kPrefetchAhead];
+        const long column =
+            kClipped ? std::clamp<long>(ahead.column, place.from, place.to - 1) : ahead.column;
+        __builtin_prefetch(place.pixels + place.origin + ahead.row * place.stride + column, 1);
+        blend(*run);
+    }
+    for (; run != last; ++run) blend(*run);
 }
 
 cairo_surface_t* CommentSprite::MakeSurface() const {

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -58,8 +59,22 @@ class CommentSprite {
         std::uint32_t first;  // index of its first pixel in m_pixels
     };
 
+    // Where a blit lands: the sprite's top-left pixel is pixels[origin] (perhaps outside the
+    // target), and its columns from..to - 1 are inside.
+    struct Place {
+        std::uint32_t* pixels;
+        long origin;
+        long stride;
+        long from;
+        long to;
+    };
+    // Blends runs first..last - 1, all of them in rows inside the target.
+    template <bool kClipped>
+    void BlendRuns(const Run* first, const Run* last, const Place& place) const;
+
     int m_width = 0;
     int m_height = 0;
+    int m_reach = 0;  // the furthest column a run's padding reaches, plus one
     std::vector<Run> m_runs;
     std::vector<std::uint32_t> m_pixels;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CommentDrawingTestImages.h"
+#include "engine/CommentSprite.h"
 #include "engine/CommentSpriteBlend.h"
 #include "platform/Fonts.h"
 
@@ -167,6 +168,73 @@ TEST(SpriteBlendTest, SpritesMatchTextOnEveryKindOfTarget) {
             EXPECT_LE(worstAlpha, 1) << c.name;
         }
     }
+}
+
+// A sprite blitted anywhere, inside the picture or over any of its edges, gives the bytes Cairo
+// gives painting the same image there. The image has transparent gaps of every width around the
+// run cutting (a run keeps gaps shorter than 8 and is padded to whole blocks), opaque stretches
+// and every run length, so runs are cut at each place a clip can cut them.
+TEST(SpriteBlendTest, BlitAtEveryEdgeEqualsCairoPainting) {
+    constexpr int kSpriteWidth = 61;
+    constexpr int kSpriteHeight = 9;
+    Surface image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSpriteWidth, kSpriteHeight));
+    cairo_surface_flush(image.get());
+    auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(image.get()));
+    const int imageStride = cairo_image_surface_get_stride(image.get()) / 4;
+    std::mt19937 random(7);
+    for (int y = 0; y < kSpriteHeight; ++y) {
+        const std::vector<std::uint32_t> ink = SpritePixels(kSpriteWidth, 10 + y);
+        int x = y % 3;  // rows start at different columns
+        while (x < kSpriteWidth) {
+            const int inked = 1 + static_cast<int>(random() % 13);
+            for (int i = 0; i < inked && x < kSpriteWidth; ++i, ++x) {
+                data[y * imageStride + x] = ink[x] != 0 ? ink[x] : 0xFF102030u;
+            }
+            x += static_cast<int>(random() % 12);  // a gap of 0 to 11
+        }
+    }
+    cairo_surface_mark_dirty(image.get());
+    const CommentSprite sprite(image.get());
+
+    constexpr int kWidth = 50;
+    constexpr int kHeight = 20;
+    const std::vector<std::uint32_t> frame = FramePixels(kWidth * kHeight, 8);
+    const auto fresh = [&frame] {
+        Surface picture(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight));
+        cairo_surface_flush(picture.get());
+        auto* pixels =
+            reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(picture.get()));
+        const int stride = cairo_image_surface_get_stride(picture.get()) / 4;
+        for (int y = 0; y < kHeight; ++y) {
+            std::copy(frame.begin() + y * kWidth, frame.begin() + (y + 1) * kWidth,
+                      pixels + y * stride);
+        }
+        cairo_surface_mark_dirty(picture.get());
+        return picture;
+    };
+    int compared = 0;
+    for (int y : {-kSpriteHeight, -8, -3, 0, 5, kHeight - kSpriteHeight, kHeight - 4, kHeight}) {
+        for (int x = -kSpriteWidth - 1; x <= kWidth + 1; ++x) {
+            Surface blitted = fresh();
+            cairo_t* cr = cairo_create(blitted.get());
+            const std::optional<SpriteTarget> target = SpriteTarget::Of(cr);
+            ASSERT_TRUE(target.has_value());
+            sprite.Blit(*target, x, y);
+            cairo_surface_mark_dirty(blitted.get());
+            cairo_destroy(cr);
+
+            Surface painted = fresh();
+            cr = cairo_create(painted.get());
+            cairo_set_source_surface(cr, image.get(), x, y);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            cairo_surface_flush(painted.get());
+            ASSERT_EQ(CompareImages(blitted.get(), painted.get(), 0).maxChannelDiff, 0)
+                << "sprite at " << x << "," << y;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 8 * (kWidth + kSpriteWidth + 3));
 }
 
 }  // namespace
