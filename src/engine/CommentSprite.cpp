@@ -12,7 +12,6 @@ namespace {
 constexpr int kRunGap = 8;
 // Runs are padded with transparent pixels to whole blocks of the blend's four-pixel step.
 constexpr int kRunBlock = 4;
-constexpr std::size_t kPrefetchAhead = 4;
 
 bool IsWhole(double value) {
     return std::floor(value) == value && std::fabs(value) < 1e9;
@@ -112,46 +111,11 @@ void CommentSprite::Blit(const SpriteTarget& target, int x, int y) const {
     // The sprite's columns inside the target.
     const long from = std::max<long>(0, -left);
     const long to = std::min<long>(m_reach, target.width - left);
-    const Place place{target.pixels, top * target.stride + left, target.stride, from, to};
-    if (from == 0 && to == m_reach) {
-        BlendRuns<false>(first, last, place);
-    } else {
-        BlendRuns<true>(first, last, place);
-    }
-}
-
-// Runs average a stroke's width at large font sizes, a few blocks each, so what a run costs
-// besides its blocks is much of what a pass costs: a sprite wholly inside the target checks
-// nothing per run.
-template <bool kClipped>
-void CommentSprite::BlendRuns(const Run* first, const Run* last, const Place& place) const {
-    const std::uint32_t* pixels = m_pixels.data();
-    const auto blend = [&](const Run& run) {
-        const long offset = place.origin + run.row * place.stride;
-        if (!kClipped) {
-            BlendOverBlocks(place.pixels + offset + run.column, pixels + run.first, run.length);
-            return;
-        }
-        const long begin = std::max<long>(run.column, place.from);
-        const long end = std::min<long>(run.column + run.length, place.to);
-        if (begin >= end) return;
-        const int count = static_cast<int>(end - begin);
-        std::uint32_t* dst = place.pixels + offset + begin;
-        const std::uint32_t* src = pixels + run.first + (begin - run.column);
-        const int blocks = count & ~3;
-        BlendOverBlocks(dst, src, blocks);
-        for (int i = blocks; i < count; ++i) dst[i] = BlendOverPixel(dst[i], src[i]);
-    };
-    const Run* run = first;
-    // Runs lie a picture row apart, too far for the hardware to guess: fetch ahead.
-    for (; last - run > static_cast<std::ptrdiff_t>(kPrefetchAhead); ++run) {
-        const Run& ahead = run[kPrefetchAhead];
-        const long column =
-            kClipped ? std::clamp<long>(ahead.column, place.from, place.to - 1) : ahead.column;
-        __builtin_prefetch(place.pixels + place.origin + ahead.row * place.stride + column, 1);
-        blend(*run);
-    }
-    for (; run != last; ++run) blend(*run);
+    // At full-screen font sizes a run is one stroke crossing, a few blocks long, so what a run
+    // costs besides its blocks is much of what a pass costs: a sprite wholly inside the picture
+    // checks nothing per run.
+    const BlendPlace place{target.pixels, top * target.stride + left, target.stride, from, to};
+    BlendRuns(first, last, m_pixels.data(), place, from != 0 || to != m_reach);
 }
 
 cairo_surface_t* CommentSprite::MakeSurface() const {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/CommentSpriteBlend.h"
+
 // Where a pass may write pixels itself: a Cairo image surface (ARGB32 or RGB24) drawn to with
 // OVER, an integer translation and no clip narrower than the surface. Pixel (x, y) in the
 // context's user space is row y + originY, column x + originX of the surface.
@@ -52,25 +54,7 @@ class CommentSprite {
   private:
     // A row's pixels from column on, transparent ones at its end padding it to whole blocks
     // (it may reach past the sprite's width).
-    struct Run {
-        std::int32_t row;
-        std::int32_t column;
-        std::int32_t length;
-        std::uint32_t first;  // index of its first pixel in m_pixels
-    };
-
-    // Where a blit lands: the sprite's top-left pixel is pixels[origin] (perhaps outside the
-    // target), and its columns from..to - 1 are inside.
-    struct Place {
-        std::uint32_t* pixels;
-        long origin;
-        long stride;
-        long from;
-        long to;
-    };
-    // Blends runs first..last - 1, all of them in rows inside the target.
-    template <bool kClipped>
-    void BlendRuns(const Run* first, const Run* last, const Place& place) const;
+    using Run = BlendRun;
 
     int m_width = 0;
     int m_height = 0;

@@ -2,13 +2,12 @@
 // Blending premultiplied ARGB32 pixels over 32-bit image pixels (Cairo's ARGB32 or RGB24), with
 // the rounding Cairo's own compositing uses, so a blit looks like Cairo painting the sprite.
 // Comment opacity needs nothing here: sprites carry it in their premultiplied alpha, which the
-// one multiply by the inverse alpha below already applies.
+// one multiply by the inverse alpha below already applies. Eight pixels at a time where the
+// processor has AVX2 (chosen once at run time), four with SSE2, one otherwise; all give the
+// same bytes.
 
+#include <cstddef>
 #include <cstdint>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // dst[i] := src[i] + dst[i] x (255 - alpha(src[i])) / 255, per channel, for count pixels.
 void BlendOver(std::uint32_t* dst, const std::uint32_t* src, int count);
@@ -30,39 +29,33 @@ inline std::uint32_t BlendOverPixel(std::uint32_t dst, std::uint32_t src) {
     return (sumRb & 0x00FF00FF) | ((sumAg & 0x00FF00FF) << 8);
 }
 
-#if defined(__SSE2__)
+// One row's stretch of a sprite: length pixels from pixels[first], to land at (column, row) of
+// the sprite. Runs come in row order.
+struct BlendRun {
+    std::int32_t row;
+    std::int32_t column;
+    std::int32_t length;
+    std::uint32_t first;
+};
 
-// Four pixels at once: 16-bit lanes, the same rounding as BlendOverPixel.
-inline __m128i BlendOverFour(__m128i dst, __m128i src) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i bias = _mm_set1_epi16(0x80);
-    const __m128i all = _mm_set1_epi16(0xFF);
-    // Inverse alpha of each pixel in all four of its lanes.
-    __m128i alpha = _mm_srli_epi32(src, 24);
-    alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
-    const __m128i alphaLo = _mm_sub_epi16(all, _mm_unpacklo_epi32(alpha, alpha));
-    const __m128i alphaHi = _mm_sub_epi16(all, _mm_unpackhi_epi32(alpha, alpha));
+// Where a sprite lands: its top-left pixel is pixels[origin] (perhaps outside the picture,
+// so only ever added to), and its columns from..to - 1 are inside the picture.
+struct BlendPlace {
+    std::uint32_t* pixels;
+    long origin;
+    long stride;
+    long from;
+    long to;
+};
 
-    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), alphaLo), bias);
-    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), alphaHi), bias);
-    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-    return _mm_adds_epu8(_mm_packus_epi16(lo, hi), src);
-}
+// Blends runs first..last - 1 of a sprite whose pixels are `pixels`, every run in a row inside
+// the picture. Unless clipped, every run lies inside from..to and its length is a multiple of
+// four.
+void BlendRuns(const BlendRun* first, const BlendRun* last, const std::uint32_t* pixels,
+               const BlendPlace& place, bool clipped);
 
-// BlendOver for a count that is a multiple of four; inline, for loops over many short spans.
-inline void BlendOverBlocks(std::uint32_t* dst, const std::uint32_t* src, int count) {
-    for (int i = 0; i < count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        __m128i* out = reinterpret_cast<__m128i*>(dst + i);
-        _mm_storeu_si128(out, BlendOverFour(_mm_loadu_si128(out), s));
-    }
-}
-
-#else
-
-inline void BlendOverBlocks(std::uint32_t* dst, const std::uint32_t* src, int count) {
-    BlendOver(dst, src, count);
-}
-
-#endif
+// Which blend the calls above use: 8 (AVX2), 4 (SSE2) or 1 pixels at a time.
+int BlendWidth();
+// Makes them use at most `width` pixels at a time, so tests and benches can compare the blends
+// on one machine; returns the width now used.
+int LimitBlendWidth(int width);

@@ -36,19 +36,54 @@ std::vector<std::uint32_t> FramePixels(std::size_t count, std::uint32_t seed) {
     return pixels;
 }
 
+// Every blend this machine has (eight, four and one pixels at a time), each in turn.
+std::vector<int> BlendWidths() {
+    std::vector<int> widths;
+    for (int width : {8, 4, 1}) {
+        if (LimitBlendWidth(width) == width) widths.push_back(width);
+    }
+    return widths;
+}
+
+// Puts the widest blend back when a test ends.
+struct WidestBlendAfter {
+    ~WidestBlendAfter() { LimitBlendWidth(8); }
+};
+
 TEST(SpriteBlendTest, SpanBlendEqualsThePixelReferenceAtEveryLengthAndOffset) {
-    const std::vector<std::uint32_t> source = SpritePixels(300, 1);
-    const std::vector<std::uint32_t> frame = FramePixels(300, 2);
-    for (int offset : {0, 1, 2, 3}) {
-        for (int count : {0, 1, 3, 4, 5, 8, 13, 64, 255}) {
-            std::vector<std::uint32_t> blended = frame;
-            BlendOver(blended.data() + offset, source.data() + offset, count);
-            for (int i = 0; i < 300; ++i) {
-                const bool inside = i >= offset && i < offset + count;
-                const std::uint32_t expected =
-                    inside ? BlendOverPixel(frame[i], source[i]) : frame[i];
-                ASSERT_EQ(blended[i], expected)
-                    << "offset " << offset << " count " << count << " pixel " << i;
+    const WidestBlendAfter restore;
+    // Every channel value against every alpha, in both operands.
+    std::vector<std::uint32_t> source = SpritePixels(300, 1);
+    std::vector<std::uint32_t> frame = FramePixels(300, 2);
+    for (std::uint32_t alpha = 0; alpha < 256; ++alpha) {
+        for (std::uint32_t value = 0; value < 256; ++value) {
+            const std::uint32_t colour = value * alpha / 255;
+            source.push_back(alpha << 24 | colour << 16 | (alpha - colour) << 8 | colour);
+            frame.push_back(value << 24 | value << 16 | (255 - value) << 8 | alpha);
+        }
+    }
+    std::vector<std::uint32_t> blended = frame;
+    for (int width : BlendWidths()) {
+        LimitBlendWidth(width);
+        blended = frame;
+        BlendOver(blended.data() + 300, source.data() + 300, 256 * 256);
+        for (std::size_t i = 300; i < frame.size(); ++i) {
+            ASSERT_EQ(blended[i], BlendOverPixel(frame[i], source[i])) << "width " << width;
+        }
+    }
+    for (int width : BlendWidths()) {
+        LimitBlendWidth(width);
+        for (int offset : {0, 1, 2, 3}) {
+            for (int count : {0, 1, 3, 4, 5, 8, 12, 13, 16, 17, 23, 64, 255}) {
+                blended = frame;
+                BlendOver(blended.data() + offset, source.data() + offset, count);
+                for (int i = 0; i < 300; ++i) {
+                    const bool inside = i >= offset && i < offset + count;
+                    const std::uint32_t expected =
+                        inside ? BlendOverPixel(frame[i], source[i]) : frame[i];
+                    ASSERT_EQ(blended[i], expected) << "width " << width << " offset " << offset
+                                                    << " count " << count << " pixel " << i;
+                }
             }
         }
     }
@@ -212,29 +247,35 @@ TEST(SpriteBlendTest, BlitAtEveryEdgeEqualsCairoPainting) {
         cairo_surface_mark_dirty(picture.get());
         return picture;
     };
+    const WidestBlendAfter restore;
+    const std::vector<int> widths = BlendWidths();
     int compared = 0;
-    for (int y : {-kSpriteHeight, -8, -3, 0, 5, kHeight - kSpriteHeight, kHeight - 4, kHeight}) {
-        for (int x = -kSpriteWidth - 1; x <= kWidth + 1; ++x) {
-            Surface blitted = fresh();
-            cairo_t* cr = cairo_create(blitted.get());
-            const std::optional<SpriteTarget> target = SpriteTarget::Of(cr);
-            ASSERT_TRUE(target.has_value());
-            sprite.Blit(*target, x, y);
-            cairo_surface_mark_dirty(blitted.get());
-            cairo_destroy(cr);
+    for (int width : widths) {
+        LimitBlendWidth(width);
+        for (int y :
+             {-kSpriteHeight, -8, -3, 0, 5, kHeight - kSpriteHeight, kHeight - 4, kHeight}) {
+            for (int x = -kSpriteWidth - 1; x <= kWidth + 1; ++x) {
+                Surface blitted = fresh();
+                cairo_t* cr = cairo_create(blitted.get());
+                const std::optional<SpriteTarget> target = SpriteTarget::Of(cr);
+                ASSERT_TRUE(target.has_value());
+                sprite.Blit(*target, x, y);
+                cairo_surface_mark_dirty(blitted.get());
+                cairo_destroy(cr);
 
-            Surface painted = fresh();
-            cr = cairo_create(painted.get());
-            cairo_set_source_surface(cr, image.get(), x, y);
-            cairo_paint(cr);
-            cairo_destroy(cr);
-            cairo_surface_flush(painted.get());
-            ASSERT_EQ(CompareImages(blitted.get(), painted.get(), 0).maxChannelDiff, 0)
-                << "sprite at " << x << "," << y;
-            ++compared;
+                Surface painted = fresh();
+                cr = cairo_create(painted.get());
+                cairo_set_source_surface(cr, image.get(), x, y);
+                cairo_paint(cr);
+                cairo_destroy(cr);
+                cairo_surface_flush(painted.get());
+                ASSERT_EQ(CompareImages(blitted.get(), painted.get(), 0).maxChannelDiff, 0)
+                    << "width " << width << ", sprite at " << x << "," << y;
+                ++compared;
+            }
         }
     }
-    EXPECT_EQ(compared, 8 * (kWidth + kSpriteWidth + 3));
+    EXPECT_EQ(compared, static_cast<int>(widths.size()) * 8 * (kWidth + kSpriteWidth + 3));
 }
 
 }  // namespace
