@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "VisibleComments.h"
+#include "engine/CommentSpriteBlend.h"
 
 namespace {
 
@@ -76,6 +77,22 @@ void BM_DrawPassSpritesAtOpacity(benchmark::State& state) {
         choices);
 }
 BENCHMARK(BM_DrawPassSpritesAtOpacity)->Unit(benchmark::kMillisecond)->Arg(10)->Arg(20)->Arg(30);
+
+// The same with the blend limited to 8 (AVX2), 4 (SSE2) or 1 pixels at a time (the second
+// argument; a width the machine lacks is skipped): what each wider blend saves a pass.
+void BM_DrawPassSpritesByBlendWidth(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(1));
+    if (LimitBlendWidth(width) != width) {
+        LimitBlendWidth(8);
+        state.SkipWithError("this processor has no blend this wide");
+        return;
+    }
+    RunPasses(state, [](CommentEngine& e, std::int64_t t, cairo_t* cr) { e.DrawComments(t, cr); });
+    LimitBlendWidth(8);
+}
+BENCHMARK(BM_DrawPassSpritesByBlendWidth)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgsProduct({{10, 28}, {8, 4, 1}});
 
 // The sprites painted by Cairo, as for a clipped target: what blending them ourselves saves.
 void BM_DrawPassSpritesThroughCairo(benchmark::State& state) {
