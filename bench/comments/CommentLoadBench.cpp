@@ -97,9 +97,8 @@ void BM_ReadOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_ReadAndNg(benchmark::State& state) {
-    NgWordList lists;
-    lists.Load(NgPath());
+// The file read through an NG filter over `lists`.
+void ReadThroughNg(benchmark::State& state, const NgWordList& lists) {
     for (auto _ : state) {
         CommentFileNgFilter ng(lists);
         ChatCounter counter(&ng);
@@ -111,14 +110,22 @@ void BM_ReadAndNg(benchmark::State& state) {
     }
     SetChatRate(state);
 }
+
+void BM_ReadAndNg(benchmark::State& state) {
+    NgWordList lists;
+    lists.Load(NgPath());
+    ReadThroughNg(state, lists);
+}
 BENCHMARK(BM_ReadAndNg)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The player's load: a fresh engine each time (fonts made anew; fontconfig's own caches stay).
-void BM_LoadComments(benchmark::State& state) {
+// The player's load: a fresh engine each time (fonts made anew; fontconfig's own caches stay),
+// its NG lists filled by `fillNg`.
+template <typename FillNg>
+void LoadEachTime(benchmark::State& state, FillNg fillNg) {
     std::size_t loaded = 0;
     for (auto _ : state) {
         CommentEngine engine;
-        engine.NgLists().Load(NgPath());
+        fillNg(engine.NgLists());
         SilentMessagePresenter messages;
         if (!engine.LoadComments(kWidth, kHeight, VideoPath(), kScale, messages)) {
             state.SkipWithError("LoadComments failed");
@@ -131,6 +138,10 @@ void BM_LoadComments(benchmark::State& state) {
     }
     state.counters["loaded"] = static_cast<double>(loaded);
     SetChatRate(state);
+}
+
+void BM_LoadComments(benchmark::State& state) {
+    LoadEachTime(state, [](NgWordList& lists) { lists.Load(NgPath()); });
 }
 BENCHMARK(BM_LoadComments)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -152,38 +163,15 @@ NgWordList PatternLists() {
 }
 
 void BM_ReadAndNgPatterns(benchmark::State& state) {
-    const NgWordList lists = PatternLists();
-    for (auto _ : state) {
-        CommentFileNgFilter ng(lists);
-        ChatCounter counter(&ng);
-        if (ReadCommentFile(CommentPath(), counter) != CommentFileResult::Read) {
-            state.SkipWithError("big-100k.xml could not be read");
-            return;
-        }
-        benchmark::DoNotOptimize(counter.accepted);
-    }
-    SetChatRate(state);
+    ReadThroughNg(state, PatternLists());
 }
 BENCHMARK(BM_ReadAndNgPatterns)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_LoadCommentsPatterns(benchmark::State& state) {
-    const NgWordList lists = PatternLists();
-    std::size_t loaded = 0;
-    for (auto _ : state) {
-        CommentEngine engine;
-        for (const std::string& pattern : lists.NgPatterns()) engine.NgLists().AddPattern(pattern);
-        SilentMessagePresenter messages;
-        if (!engine.LoadComments(kWidth, kHeight, VideoPath(), kScale, messages)) {
-            state.SkipWithError("LoadComments failed");
-            return;
-        }
-        loaded = engine.Comments().Size();
-        state.PauseTiming();
-        engine.Clear();
-        state.ResumeTiming();
-    }
-    state.counters["loaded"] = static_cast<double>(loaded);
-    SetChatRate(state);
+    const NgWordList patterns = PatternLists();
+    LoadEachTime(state, [&patterns](NgWordList& lists) {
+        for (const std::string& pattern : patterns.NgPatterns()) lists.AddPattern(pattern);
+    });
 }
 BENCHMARK(BM_LoadCommentsPatterns)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

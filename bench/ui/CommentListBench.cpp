@@ -19,6 +19,7 @@
 #include <string>
 
 #include "TelvoPaths.h"
+#include "WxBenchMain.h"
 #include "engine/CommentEngine.h"
 #include "platform/Fonts.h"
 #include "platform/MessagePresenter.h"
@@ -114,23 +115,6 @@ BENCHMARK(Search)->Name("CommentList/search")->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     InstallFontAliases();
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "bench_ui_comment_list: no display (run under xvfb-run -a)\n");
-        return 1;
-    }
-    Stage stage;
-    g_stage = &stage;
-    if (!stage.Open()) {
-        std::fprintf(stderr,
-                     "bench_ui_comment_list: cannot load the comments of %s (run "
-                     "tools/make-demo.sh)\n",
-                     kVideo.c_str());
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    stage.Close();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return RunOnSharedStage(argc, argv, "bench_ui_comment_list", g_stage,
+                            "cannot load the comments of " + kVideo + " (run tools/make-demo.sh)");
 }

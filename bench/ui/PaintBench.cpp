@@ -20,6 +20,7 @@
 #include <string>
 
 #include "TelvoPaths.h"
+#include "WxBenchMain.h"
 #include "engine/CommentEngine.h"
 #include "engine/FrameComposer.h"
 #include "media/MediaBackendCommonBase.h"
@@ -166,21 +167,6 @@ int main(int argc, char** argv) {
     InstallFontAliases();
     setenv("TELVO_AUDIO_SINK", "fakesink", 0);
     gst_init(&argc, &argv);
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "bench_ui_paint: no display (run under xvfb-run -a)\n");
-        return 1;
-    }
-    Stage stage;
-    g_stage = &stage;
-    if (!stage.Open()) {
-        std::fprintf(stderr, "bench_ui_paint: cannot play %s (run tools/make-demo.sh)\n",
-                     kVideo.c_str());
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    stage.Close();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return RunOnSharedStage(argc, argv, "bench_ui_paint", g_stage,
+                            "cannot play " + kVideo + " (run tools/make-demo.sh)");
 }

@@ -17,6 +17,16 @@
 // per cycle of the window's frame clock (the player's default); frameclock_direct = the same
 // with the panel painting straight into its window, without GTK's double buffer.
 // load: quiet, or loaded = a busy loop pinned (taskset) to the last CPU for the whole play.
+// Play720p/... and PlayFullScreen384p/...: the same with the player's own pacing (frameclock) for
+// a 1280x720 video in its window, and for a 512x384 video full screen (scaled up to the screen's
+// height), each made on first use from ffmpeg's test pattern (<build>/media/bench-*.mp4) with the
+// demo's comments beside it; mpv plays them without the comments (full screen for the second).
+// reused_share = paints that showed the last picture again (same frame, comments unmoved).
+// The server's screen is 2048x1280 (room for the 1080p window); TELVO_BENCH_SCREEN sets it.
+// The figures, each a single run of a few minutes (record `uptime` beside them):
+//   bench/bench_ui_playback --benchmark_filter='Play/(telvo|telvo_timed)/frameclock/|Play/mpv'
+//   bench/bench_ui_playback --benchmark_filter='Play720p/'
+//   TELVO_BENCH_SCREEN=1920x1080 bench/bench_ui_playback --benchmark_filter='PlayFullScreen384p/'
 // Each run reports the 1-minute load average at its start: the machine may be shared.
 // Compare the runs with each other: they share the machine, the server and the file.
 //
@@ -41,6 +51,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/radiobut.h>
 #include <wx/timer.h>
 
 #include <algorithm>
@@ -64,6 +75,16 @@ namespace {
 
 const std::string kMedia = std::string(TELVO_BINARY_DIR) + "/media/";
 const std::string kVideo = kMedia + "demo-1080p.mp4";
+const std::string kVideo720 = kMedia + "bench-720p.mp4";
+const std::string kVideo384 = kMedia + "bench-512x384.mp4";
+
+// What is played: the video, whether it goes full screen once playing, and for a test video
+// made on first use, its size (none for the demo and the swf_vs_mp4 files).
+struct Picture {
+    std::string video;
+    bool fullScreen = false;
+    const char* makeSize = nullptr;
+};
 constexpr double kPlaySeconds = 29.0;  // the demo is 30 s; stop before its end click
 constexpr int kCommentLimit = 200;
 
@@ -109,7 +130,9 @@ class OwnXServer {
             dup2(devnull, STDOUT_FILENO);
             dup2(devnull, STDERR_FILENO);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2048x1280x24",
+            const char* size = std::getenv("TELVO_BENCH_SCREEN");
+            const std::string screen = std::string(size ? size : "2048x1280") + "x24";
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
                    "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -208,8 +231,10 @@ struct PlayResult {
     double cpu = 0;
     double serverCpu = 0;
     long paints = 0;
+    long reused = 0;  // paints that showed the last picture again, nothing having changed
     std::vector<PaintTimer::Paint> timed;
     double loadAverage = 0;
+    int pictureWidth = 0, pictureHeight = 0;
     bool ok = false;
 };
 
@@ -223,7 +248,7 @@ void RunEventLoop(double seconds) {
     loop.Run();
 }
 
-PlayResult PlayInTelvo(bool timePaints, Pacing pacing, Load load, const std::string& video = kVideo,
+PlayResult PlayInTelvo(bool timePaints, Pacing pacing, Load load, const Picture& picture,
                        double seconds = kPlaySeconds) {
     PlayResult result;
     getloadavg(&result.loadAverage, 1);
@@ -253,21 +278,36 @@ PlayResult PlayInTelvo(bool timePaints, Pacing pacing, Load load, const std::str
     BusyLoop busy(load);
 
     frame->GetEngine().SetLimit(kCommentLimit);
-    frame->SetVideoPath(wxString::FromUTF8(video));
+    frame->SetVideoPath(wxString::FromUTF8(picture.video));
     const double cpu0 = ProcessCpuSeconds();
     const double server0 = OtherProcessCpuSeconds(g_server.Pid());
     const long drawn0 = frame->GetPicturePanel()->FramesDrawn();
+    const long reused0 = panel->Composer().PicturesReused();
     const auto start = Clock::now();
     timer.playStart = start;
     wxCommandEvent none;
     frame->OnPlay(none);
     result.ok = frame->GetActiveMedia()->GetState() == wxMEDIASTATE_PLAYING;
+    if (picture.fullScreen) {
+        auto* full = wxDynamicCast(frame->FindWindow(ID_SIZE_FULL), wxRadioButton);
+        if (full) {
+            full->SetValue(true);
+            wxCommandEvent choose(wxEVT_RADIOBUTTON, ID_SIZE_FULL);
+            choose.SetEventObject(full);
+            choose.SetInt(1);
+            full->HandleWindowEvent(choose);
+        }
+        result.ok = result.ok && frame->IsFullScreen();
+    }
     RunEventLoop(seconds);
     result.positionMs = static_cast<double>(frame->GetActiveMedia()->Tell());
     result.wall = Seconds(Clock::now() - start);
     result.cpu = ProcessCpuSeconds() - cpu0;
     result.serverCpu = OtherProcessCpuSeconds(g_server.Pid()) - server0;
     result.paints = frame->GetPicturePanel()->FramesDrawn() - drawn0;
+    result.reused = panel->Composer().PicturesReused() - reused0;
+    result.pictureWidth = panel->DrawWidth();
+    result.pictureHeight = panel->DrawHeight();
     result.ok = result.ok && frame->GetActiveMedia()->GetState() == wxMEDIASTATE_PLAYING &&
                 messages.Messages().empty();
 
@@ -281,11 +321,14 @@ PlayResult PlayInTelvo(bool timePaints, Pacing pacing, Load load, const std::str
 }
 
 void ReportPlay(benchmark::State& state, const PlayResult& r) {
-    if (!r.ok) state.SkipWithError("the demo did not play through (run tools/make-demo.sh)");
+    if (!r.ok) state.SkipWithError("the video did not play through (run tools/make-demo.sh)");
     state.counters["paints_per_s"] = r.paints / r.wall;
+    state.counters["reused_share"] = r.paints > 0 ? double(r.reused) / r.paints : 0;
     state.counters["cpu_per_wall"] = r.cpu / r.wall;
     state.counters["xserver_cpu_per_wall"] = r.serverCpu / r.wall;
     state.counters["loadavg_at_start"] = r.loadAverage;
+    state.counters["picture_w"] = r.pictureWidth;
+    state.counters["picture_h"] = r.pictureHeight;
     if (r.timed.empty()) return;
     std::vector<double> sorted;
     double worstAfterFirstSecond = 0, lateClient = 0, lateServer = 0;
@@ -311,15 +354,29 @@ void ReportPlay(benchmark::State& state, const PlayResult& r) {
     }
 }
 
-void PlayTelvo(benchmark::State& state, Pacing pacing, Load load) {
+bool MakeVideo(const std::string& path, const char* size);
+
+// The picture's video is there (a test video is made now); else the run is skipped.
+bool VideoReady(benchmark::State& state, const Picture& picture) {
+    if (picture.makeSize ? MakeVideo(picture.video, picture.makeSize)
+                         : access(picture.video.c_str(), R_OK) == 0)
+        return true;
+    state.SkipWithError(picture.makeSize ? "ffmpeg could not make the test video"
+                                         : "no demo video (run tools/make-demo.sh)");
+    return false;
+}
+
+void PlayTelvo(benchmark::State& state, Pacing pacing, Load load, Picture picture) {
+    if (!VideoReady(state, picture)) return;
     PlayResult result;
-    for (auto _ : state) result = PlayInTelvo(false, pacing, load);
+    for (auto _ : state) result = PlayInTelvo(false, pacing, load, picture);
     ReportPlay(state, result);
 }
 
-void PlayTelvoTimed(benchmark::State& state, Pacing pacing, Load load) {
+void PlayTelvoTimed(benchmark::State& state, Pacing pacing, Load load, Picture picture) {
+    if (!VideoReady(state, picture)) return;
     PlayResult result;
-    for (auto _ : state) result = PlayInTelvo(true, pacing, load);
+    for (auto _ : state) result = PlayInTelvo(true, pacing, load, picture);
     ReportPlay(state, result);
 }
 
@@ -360,7 +417,7 @@ PlayResult PlayWithHeardSound(const std::string& video, double& driftMs) {
         "filesink sync=true append=true location=" +
         heard;
     setenv("TELVO_AUDIO_SINK", sink.c_str(), 1);
-    PlayResult r = PlayInTelvo(true, Pacing::FrameClock, Load::Quiet, video, 20.0);
+    PlayResult r = PlayInTelvo(true, Pacing::FrameClock, Load::Quiet, Picture{video}, 20.0);
     setenv("TELVO_AUDIO_SINK", "fakesink", 1);
     std::ifstream file(heard, std::ios::binary | std::ios::ate);
     const double heardMs = file ? double(file.tellg()) / (44100 * 4) * 1000 : 0;
@@ -397,6 +454,19 @@ void PlaySwfAgainstMp4(benchmark::State& state) {
     state.counters["swf_drift_ms"] = swfDrift;
     state.counters["mp4_drift_ms"] = mp4Drift;
     state.counters["loadavg_at_start"] = s.loadAverage;
+}
+
+// A 30 s test-pattern video with a tone, of the given size, with the demo's comments beside it.
+bool MakeVideo(const std::string& path, const char* size) {
+    if (access(path.c_str(), R_OK) == 0) return true;
+    const std::string command =
+        std::string("ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=") +
+        size +
+        ":rate=30:duration=30 -f lavfi -i sine=frequency=440:sample_rate=44100:duration=30 "
+        "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 30 -c:a aac -b:a 96k "
+        "-movflags +faststart '" +
+        path + "' && cp '" + kMedia + "demo.xml' '" + path.substr(0, path.size() - 4) + ".xml'";
+    return std::system(command.c_str()) == 0;
 }
 
 // ---- The same comments as ASS subtitles for mpv ----
@@ -458,10 +528,13 @@ bool WriteAssSubtitles(const std::string& path, int& mostVisible) {
     return bool(out);
 }
 
-void PlayMpv(benchmark::State& state, Load load) {
+void PlayMpv(benchmark::State& state, Load load, Picture picture) {
+    if (!VideoReady(state, picture)) return;
     const std::string subtitles = std::string(TELVO_BINARY_DIR) + "/bench/demo-1080p-comments.ass";
     int mostVisible = 0;
-    if (!WriteAssSubtitles(subtitles, mostVisible)) {
+    // The demo's comments as laid out for the 1080p picture; the other videos play without.
+    const bool withComments = picture.video == kVideo;
+    if (withComments && !WriteAssSubtitles(subtitles, mostVisible)) {
         state.SkipWithError("cannot lay out the demo comments");
         return;
     }
@@ -477,10 +550,11 @@ void PlayMpv(benchmark::State& state, Load load) {
             dup2(devnull, STDOUT_FILENO);
             dup2(devnull, STDERR_FILENO);
             const std::string end = "--end=" + std::to_string(kPlaySeconds);
-            const std::string sub = "--sub-file=" + subtitles;
-            execlp("mpv", "mpv", "--no-config", "--vo=x11", "--ao=null", "--hwdec=no",
-                   "--geometry=1920x1080+0+0", "--no-border", "--osc=no", "--really-quiet",
-                   sub.c_str(), end.c_str(), kVideo.c_str(), static_cast<char*>(nullptr));
+            const std::string sub = withComments ? "--sub-file=" + subtitles : "--sid=no";
+            const char* place = picture.fullScreen ? "--fs" : "--geometry=+0+0";
+            execlp("mpv", "mpv", "--no-config", "--vo=x11", "--ao=null", "--hwdec=no", place,
+                   "--no-border", "--osc=no", "--really-quiet", sub.c_str(), end.c_str(),
+                   picture.video.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         rusage usage{};
@@ -523,17 +597,30 @@ int main(int argc, char** argv) {
         {"frameclock", Pacing::FrameClock},
         {"frameclock_direct", Pacing::FrameClockDirect}};
     const std::pair<const char*, Load> loads[] = {{"quiet", Load::Quiet}, {"loaded", Load::Loaded}};
+    // The 1080p demo with every pacing; the other pictures with the player's own.
+    const struct {
+        const char* name;
+        Picture picture;
+        bool everyPacing;
+    } pictures[] = {{"Play", {kVideo, false}, true},
+                    {"Play720p", {kVideo720, false, "1280x720"}, false},
+                    {"PlayFullScreen384p", {kVideo384, true, "512x384"}, false}};
     std::vector<benchmark::internal::Benchmark*> runs;
-    for (const auto& [loadName, load] : loads) {
-        for (const auto& [pacingName, pacing] : pacings) {
-            const std::string tail = std::string("/") + pacingName + "/" + loadName;
-            runs.push_back(benchmark::RegisterBenchmark(("Play/telvo" + tail).c_str(), PlayTelvo,
-                                                        pacing, load));
-            runs.push_back(benchmark::RegisterBenchmark(("Play/telvo_timed" + tail).c_str(),
-                                                        PlayTelvoTimed, pacing, load));
+    for (const auto& [name, picture, everyPacing] : pictures) {
+        for (const auto& [loadName, load] : loads) {
+            for (const auto& [pacingName, pacing] : pacings) {
+                if (!everyPacing && pacing != Pacing::FrameClock) continue;
+                const std::string tail = std::string("/") + pacingName + "/" + loadName;
+                runs.push_back(
+                    benchmark::RegisterBenchmark((name + std::string("/telvo") + tail).c_str(),
+                                                 PlayTelvo, pacing, load, picture));
+                runs.push_back(benchmark::RegisterBenchmark(
+                    (name + std::string("/telvo_timed") + tail).c_str(), PlayTelvoTimed, pacing,
+                    load, picture));
+            }
+            runs.push_back(benchmark::RegisterBenchmark(
+                (name + std::string("/mpv/") + loadName).c_str(), PlayMpv, load, picture));
         }
-        runs.push_back(benchmark::RegisterBenchmark((std::string("Play/mpv/") + loadName).c_str(),
-                                                    PlayMpv, load));
     }
     runs.push_back(benchmark::RegisterBenchmark("Play/swf_vs_mp4", PlaySwfAgainstMp4));
     for (auto* run : runs) run->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
