@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no X display with the DAMAGE extension\n");
         return 2;
     }
+    // Windows come and go under us, and some take no damage watch (input-only ones): such
+    // errors are expected and must not end the watcher, as Xlib's default handler would.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);
