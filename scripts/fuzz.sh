@@ -29,6 +29,9 @@ targets=("$@")
 asan=${FUZZ_ASAN:-1}
 if [ "$asan" = 0 ]; then build_dir=${FUZZ_BUILD_DIR:-build-fuzz-fast}; else build_dir=${FUZZ_BUILD_DIR:-build-fuzz}; fi
 jobs=${FUZZ_JOBS:-2}
+# UBSan only prints by default and the run goes on: an overflow would pass as a clean run with
+# no input kept. Halting turns it into a crash libFuzzer saves like any other.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
 binary_of() { case $1 in comments) echo comment_fuzz ;; *) echo "$1_fuzz" ;; esac; }
 

@@ -115,15 +115,22 @@ int main(int argc, char** argv) {
         }
     }
     int status = 0;
-    if (firstMs < 0) {
+    const bool running = waitpid(pid, nullptr, WNOHANG) == 0;
+    // A player that paints a large picture in strips never shows a quarter of its window in one
+    // report: its memory is still worth taking, at the 30 s the wait has already lasted.
+    if (firstMs < 0 && (rssAfter < 0 || !running)) {
         std::fprintf(stderr, "no picture within 30 s\n");
         kill(pid, SIGTERM);
         waitpid(pid, &status, 0);
         return 1;
     }
-    std::printf("first_picture_ms=%.1f", firstMs);
+    if (firstMs < 0) {
+        std::fprintf(stderr, "no picture seen within 30 s; memory taken at 30 s from the start\n");
+    } else {
+        std::printf("first_picture_ms=%.1f", firstMs);
+    }
     if (rssAfter >= 0) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(rssAfter));
+        if (firstMs >= 0) std::this_thread::sleep_for(std::chrono::duration<double>(rssAfter));
         std::printf(" rss_mib=%.1f peak_rss_mib=%.1f", ProcessMemoryMib(pid, "VmRSS:"),
                     ProcessMemoryMib(pid, "VmHWM:"));
     }

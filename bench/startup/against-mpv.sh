@@ -50,8 +50,13 @@ summary() {  # reads "NAME pair i: telvo T mpv M" lines
 import statistics, sys
 rows = [line.split() for line in sys.stdin if " pair " in line]
 for name in dict.fromkeys(r[0] for r in rows):
-    t = [float(r[4]) for r in rows if r[0] == name and r[4] and r[6]]
-    m = [float(r[6]) for r in rows if r[0] == name and r[4] and r[6]]
+    # A run that measured nothing leaves its value empty: only whole pairs count.
+    whole = [r for r in rows if r[0] == name and len(r) == 7]
+    if not whole:
+        print(f"{name}: no whole pair measured")
+        continue
+    t = [float(r[4]) for r in whole]
+    m = [float(r[6]) for r in whole]
     ratios = [a / b for a, b in zip(t, m)]
     print(f"{name}: telvo median {statistics.median(t):.1f}, mpv median {statistics.median(m):.1f},"
           f" telvo/mpv per pair: median {statistics.median(ratios):.2f}"

@@ -1,6 +1,7 @@
 #include "media/swf/SwfText.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -117,7 +118,9 @@ bool ParseDefineText(SwfReader& r, int version, SwfEdgeBudget& budget, SwfText& 
     unsigned advanceBits = r.U8();
     if (glyphBits > 32 || advanceBits > 32) return false;
     SwfGlyphRun state;
-    std::int32_t x = 0;
+    // Advances of up to 32 bits each add up past any int: sum wide and pin, since a glyph that
+    // far out is off every stage anyway.
+    std::int64_t x = 0;
     while (!r.Failed()) {
         std::uint8_t flags = r.U8();
         if (flags == 0) break;
@@ -134,8 +137,8 @@ bool ParseDefineText(SwfReader& r, int version, SwfEdgeBudget& budget, SwfText& 
         for (unsigned i = 0; i < count; ++i) {
             std::uint32_t index = r.UB(glyphBits);
             std::int32_t advance = r.SB(advanceBits);
-            run.glyphs.push_back({index, x});
-            x += advance;
+            run.glyphs.push_back({index, static_cast<std::int32_t>(x)});
+            x = std::clamp<std::int64_t>(x + advance, INT32_MIN, INT32_MAX);
         }
         r.AlignByte();
         state = run;

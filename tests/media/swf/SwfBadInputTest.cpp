@@ -12,6 +12,7 @@
 #include "media/swf/SwfLimits.h"
 #include "media/swf/SwfPlayer.h"
 #include "media/swf/SwfStage.h"
+#include "media/swf/SwfText.h"
 
 namespace {
 
@@ -203,6 +204,43 @@ TEST(SwfBadInput, HostileFieldsInOtherwiseValidMovies) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LoadAndDraw(c.make());
+    }
+}
+
+// Advances are up to 32 bits each: a run of them must pin at the edge of the int range rather
+// than wrap round to the other side of the stage (or overflow, which the fuzzer found).
+TEST(SwfBadInput, GlyphAdvancesPinInsteadOfWrapping) {
+    struct Case {
+        std::int32_t first, second;
+        std::int32_t thirdGlyphX;
+    } cases[] = {{INT32_MAX, INT32_MAX, INT32_MAX},
+                 {INT32_MIN, INT32_MIN, INT32_MIN},
+                 {INT32_MAX, INT32_MIN, -1},
+                 {1616928864, 538976288, INT32_MAX}};
+    for (const Case& c : cases) {
+        BitWriter w;
+        w.Rect(SwfRect{0, 100, 0, 100});
+        w.Matrix(SwfMatrix{});
+        w.U8(8);     // glyph index bits
+        w.U8(32);    // advance bits
+        w.U8(0x81);  // a text record with an x offset
+        w.S16(0);
+        w.U8(3);
+        for (std::int32_t advance : {c.first, c.second, 0}) {
+            w.UB(1, 8);
+            w.SB(advance, 32);
+        }
+        w.Align();
+        w.U8(0);
+        Bytes bytes = w.Take();
+        SwfReader r(bytes.data(), bytes.size());
+        SwfEdgeBudget budget{1000};
+        SwfText text;
+        ASSERT_TRUE(ParseDefineText(r, 1, budget, text));
+        ASSERT_EQ(text.runs.size(), 1u);
+        ASSERT_EQ(text.runs[0].glyphs.size(), 3u);
+        EXPECT_EQ(text.runs[0].glyphs[1].x, c.first);
+        EXPECT_EQ(text.runs[0].glyphs[2].x, c.thirdGlyphX) << c.first << " + " << c.second;
     }
 }
 
