@@ -5,6 +5,8 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +40,10 @@ int main(int argc, char** argv) {
     // The arguments as the system gave them: file names are bytes, whatever the locale says.
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     RouteLibraryAssertsToStderr();
+    // Everything is drawn with Cairo: GDK's OpenGL probe at display open would load the GL
+    // driver (Mesa's with LLVM on most machines) for nothing, about 50 MiB and a good part of
+    // the start-up. A user who sets GDK_GL keeps their own choice.
+    setenv("GDK_GL", "disable", 0);
     ShellOutcome outcome;
     wxApp::SetInstance(new Shell(std::move(arguments), outcome));
     const int status = wxEntry(argc, argv);
