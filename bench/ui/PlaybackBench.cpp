@@ -20,13 +20,16 @@
 // Play720p/... and PlayFullScreen384p/...: the same with the player's own pacing (frameclock) for
 // a 1280x720 video in its window, and for a 512x384 video full screen (scaled up to the screen's
 // height), each made on first use from ffmpeg's test pattern (<build>/media/bench-*.mp4) with the
-// demo's comments beside it; mpv plays them without the comments (full screen for the second).
+// demo's comments beside it; mpv plays them with the same comments as subtitles (full screen for
+// the second).
 // reused_share = paints that showed the last picture again (same frame, comments unmoved).
 // The server's screen is 2048x1280 (room for the 1080p window); TELVO_BENCH_SCREEN sets it.
 // The figures, each a single run of a few minutes (record `uptime` beside them):
 //   bench/bench_ui_playback --benchmark_filter='Play/(telvo|telvo_timed)/frameclock/|Play/mpv'
 //   bench/bench_ui_playback --benchmark_filter='Play720p/'
 //   TELVO_BENCH_SCREEN=1920x1080 bench/bench_ui_playback --benchmark_filter='PlayFullScreen384p/'
+// One 30 s run tells little about the paint rate on a shared machine: add
+// --benchmark_repetitions=3 to get several runs of each case (and their mean and spread).
 // Each run reports the 1-minute load average at its start: the machine may be shared.
 // Compare the runs with each other: they share the machine, the server and the file.
 //
@@ -59,6 +62,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -248,8 +252,10 @@ void RunEventLoop(double seconds) {
     loop.Run();
 }
 
+// afterPlay, when given, sees the window once the play is over and before it closes.
 PlayResult PlayInTelvo(bool timePaints, Pacing pacing, Load load, const Picture& picture,
-                       double seconds = kPlaySeconds) {
+                       double seconds = kPlaySeconds,
+                       const std::function<void(MainFrame&)>& afterPlay = {}) {
     PlayResult result;
     getloadavg(&result.loadAverage, 1);
     MessageRecorder messages;
@@ -313,6 +319,7 @@ PlayResult PlayInTelvo(bool timePaints, Pacing pacing, Load load, const Picture&
 
     if (timePaints) g_signal_handlers_disconnect_by_data(clock, &timer);
     result.timed = std::move(timer.paints);
+    if (afterPlay) afterPlay(*frame);
     frame->Destroy();
     RunEventLoop(0.3);
     std::remove((std::string(folder) + "/telvo.ini").c_str());
@@ -487,13 +494,13 @@ std::string AssText(const std::string& text) {
     return out;
 }
 
-// Lays the comments out and places them as the player does for a 1920x1080 picture, then writes
-// each with its row, size and colour; scrolling ones move across the picture in their 3 s.
-bool WriteAssSubtitles(const std::string& path, int& mostVisible) {
-    CommentEngine engine;
-    MessageRecorder messages;
-    if (!engine.LoadComments(1920, 1080, kVideo, 3.0, messages)) return false;
-    engine.SetLimit(kCommentLimit);
+// Places the comments of the player's engine over the whole play, as its drawing passes do, then
+// writes each with its row, size and colour; scrolling ones move across the picture in their
+// 3 s. The script's own resolution is the player's picture, which mpv maps onto its video.
+bool WriteAssSubtitles(const std::string& path, CommentEngine& engine, int& mostVisible) {
+    const int width = engine.PictureWidth(), height = engine.PictureHeight();
+    if (width <= 0 || height <= 0 || engine.Comments().Empty()) return false;
+    engine.Rewind();
     mostVisible = 0;
     for (std::int64_t t = 0; t < 30000; t += 16) {
         int visible = 0;
@@ -501,8 +508,8 @@ bool WriteAssSubtitles(const std::string& path, int& mostVisible) {
         mostVisible = std::max(mostVisible, visible);
     }
     std::ofstream out(path);
-    out << "[Script Info]\nScriptType: v4.00+\nPlayResX: 1920\nPlayResY: 1080\n"
-           "WrapStyle: 2\n\n[V4+ Styles]\n"
+    out << "[Script Info]\nScriptType: v4.00+\nPlayResX: " << width << "\nPlayResY: " << height
+        << "\nWrapStyle: 2\n\n[V4+ Styles]\n"
            "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, "
            "BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, "
            "BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\n"
@@ -517,8 +524,8 @@ bool WriteAssSubtitles(const std::string& path, int& mostVisible) {
                       colour.green, colour.red);
         std::string place;
         if (c.position == CommentPosition::Scroll) {
-            place = "\\move(1920," + std::to_string(c.row) + "," + std::to_string(-c.width) + "," +
-                    std::to_string(c.row) + ")}";
+            place = "\\move(" + std::to_string(width) + "," + std::to_string(c.row) + "," +
+                    std::to_string(-c.width) + "," + std::to_string(c.row) + ")}";
         } else {
             place = "\\pos(" + std::to_string(c.x) + "," + std::to_string(c.row) + ")}";
         }
@@ -530,12 +537,20 @@ bool WriteAssSubtitles(const std::string& path, int& mostVisible) {
 
 void PlayMpv(benchmark::State& state, Load load, Picture picture) {
     if (!VideoReady(state, picture)) return;
-    const std::string subtitles = std::string(TELVO_BINARY_DIR) + "/bench/demo-1080p-comments.ass";
+    // The comments as the player lays them out for the picture it draws for this video (full
+    // screen leaves room for the control bar): a short play, then its engine writes them.
+    const std::string base = picture.video.substr(picture.video.rfind('/') + 1);
+    const std::string subtitles = std::string(TELVO_BINARY_DIR) + "/bench/" +
+                                  base.substr(0, base.rfind('.')) + "-comments.ass";
     int mostVisible = 0;
-    // The demo's comments as laid out for the 1080p picture; the other videos play without.
-    const bool withComments = picture.video == kVideo;
-    if (withComments && !WriteAssSubtitles(subtitles, mostVisible)) {
-        state.SkipWithError("cannot lay out the demo comments");
+    bool written = false;
+    PlayInTelvo(false, Pacing::FrameClock, Load::Quiet, picture, 1.0, [&](MainFrame& frame) {
+        wxCommandEvent pause;  // ends the playback threads and keeps the comments
+        frame.OnPlay(pause);
+        written = WriteAssSubtitles(subtitles, frame.GetEngine(), mostVisible);
+    });
+    if (!written) {
+        state.SkipWithError("cannot lay out the comments as the player does");
         return;
     }
     double wall = 0, cpu = 0, serverCpu = 0;
@@ -550,7 +565,7 @@ void PlayMpv(benchmark::State& state, Load load, Picture picture) {
             dup2(devnull, STDOUT_FILENO);
             dup2(devnull, STDERR_FILENO);
             const std::string end = "--end=" + std::to_string(kPlaySeconds);
-            const std::string sub = withComments ? "--sub-file=" + subtitles : "--sid=no";
+            const std::string sub = "--sub-file=" + subtitles;
             const char* place = picture.fullScreen ? "--fs" : "--geometry=+0+0";
             execlp("mpv", "mpv", "--no-config", "--vo=x11", "--ao=null", "--hwdec=no", place,
                    "--no-border", "--osc=no", "--really-quiet", sub.c_str(), end.c_str(),
