@@ -40,10 +40,11 @@ enum class CommentFileResult {
 };
 
 // What the player reads at most. A busy video's file has tens of thousands of chats in a few
-// megabytes; far beyond that, reading and laying out would take seconds and gigabytes.
+// megabytes, and whole archives of a long-running video reach about a million; far beyond that,
+// reading and laying out would take many seconds and gigabytes.
 struct CommentFileLimits {
-    std::uint64_t maxBytes = std::uint64_t{64} << 20;
-    std::int64_t maxChats = 500'000;
+    std::uint64_t maxBytes = std::uint64_t{256} << 20;
+    std::int64_t maxChats = 1'500'000;
 };
 
 // Told after each piece of a file has been read: bytes read so far and the file's size.

@@ -26,7 +26,7 @@ namespace {
 
 constexpr char kUnreadableFileMessage[] = "XML読み込みエラー";
 constexpr char kTooLargeFileMessage[] =
-    "XML読み込みエラー: コメントファイルが大きすぎます（64 MiB、500000 件まで）";
+    "XML読み込みエラー: コメントファイルが大きすぎます（256 MiB、1500000 件まで）";
 
 // vpos is in hundredths of a second. Kept where startMs + durationMs still fits 32 bits: a vpos
 // beyond ±21 million seconds would otherwise wrap into a comment that shows at the start.

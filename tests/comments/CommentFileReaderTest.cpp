@@ -355,8 +355,8 @@ TEST(CommentFileReader, WhatIsNotARegularFileCannotBeOpened) {
     }
 }
 
-// Limits are parameters so that small files show them; the player's own are 64 MiB and
-// 500000 chats.
+// Limits are parameters so that small files show them; the player's own are 256 MiB and
+// 1500000 chats.
 TEST(CommentFileReader, FilesOverTheSizeOrChatBoundAreRefusedWithTheirOwnResult) {
     TempFolder folder;
     const auto chats = [](int count) {
