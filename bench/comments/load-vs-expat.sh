@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Whole-process comment loading against its yardstick, in one run: telvo-render (read, NG,
-# measure, lay out, PNG of the picture) on generated files of 100k and 350k chats (about 57 MB,
-# near the 64 MiB the player reads at most) against bench_bare_expat, expat alone with empty
-# handlers on the same file, paired A B A B by farm-bench. Prints the medians and the ratios.
+# measure, lay out, PNG of the picture) on generated files of 100k, 350k and 1.2M chats (about
+# 16, 57 and 200 MB; the player reads at most 256 MiB and 1.5M) against bench_bare_expat, expat
+# alone with empty handlers on the same file, paired A B A B by farm-bench. Prints the medians
+# and the ratios. CHATS (e.g. "100000 350000") picks the sizes.
 # A first call times the floor under every ratio: a file of one chat. Given an older
 # telvo-render (OLD_RENDER, e.g. main's before a change), each size also gets a second paired
 # call: the old binary against the same expat yardstick.
@@ -27,8 +28,9 @@ farm-bench -n "$runs" --vs "$build/bench/bench_bare_expat $one" -- \
   "$build/telvo-render" "$one" 640 360 0 "$work/out.png" |
   grep -E '^(A|B) (cpu|wall) s|^(A|B) peak|exit'
 
-for chats in 100000 350000; do
+for chats in ${CHATS:-100000 350000 1200000}; do
   file="$work/big-$chats.xml"
+  rm -f "$work"/big-*.xml  # one file at a time: the largest is 200 MB
   "$build/telvo-gen-comments" big "$chats" "$file" >/dev/null
   echo "== $chats chats, $(($(stat -c %s "$file") / 1024)) KiB; load: $(cut -d' ' -f1-3 /proc/loadavg)"
   for render in "$build/telvo-render" ${old:+"$old"}; do
