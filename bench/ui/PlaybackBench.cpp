@@ -3,7 +3,9 @@
 //   bench/bench_ui_playback      (needs Xvfb, the demo media: tools/make-demo.sh <build>/media)
 //
 //   Play/telvo/<pacing>/<load>        the real window, play command and playback threads, 29 s of
-//                     playback: paints/s (frames composed and shown), process CPU s per wall s,
+//                     playback: paints/s (frames composed and shown, over the whole run from the
+//                     play command, opening included; paints_per_s_after_1s the steady rate after
+//                     the first second), process CPU s per wall s,
 //                     and the X server's CPU s per wall s (under Xvfb the server does the copying)
 //   Play/telvo_timed/<pacing>/<load>  the same, each paint timed whole: from the frame clock's
 //                     before-paint to its after-paint with the X server done (gdk_display_sync).
@@ -236,6 +238,7 @@ struct PlayResult {
     double serverCpu = 0;
     long paints = 0;
     long reused = 0;  // paints that showed the last picture again, nothing having changed
+    double steadyPaintsPerSecond = 0;  // after the first second of playback
     std::vector<PaintTimer::Paint> timed;
     double loadAverage = 0;
     int pictureWidth = 0, pictureHeight = 0;
@@ -305,7 +308,15 @@ PlayResult PlayInTelvo(bool timePaints, Pacing pacing, Load load, const Picture&
         }
         result.ok = result.ok && frame->IsFullScreen();
     }
-    RunEventLoop(seconds);
+    // The steady rate leaves out the opening (the file, the comments, the first frame) and the
+    // first second, as the worst-paint figure does.
+    const double settle = std::min(1.0, seconds / 2);
+    RunEventLoop(settle);
+    const long drawnSettled = frame->GetPicturePanel()->FramesDrawn();
+    const auto settled = Clock::now();
+    RunEventLoop(seconds - settle);
+    result.steadyPaintsPerSecond =
+        (frame->GetPicturePanel()->FramesDrawn() - drawnSettled) / Seconds(Clock::now() - settled);
     result.positionMs = static_cast<double>(frame->GetActiveMedia()->Tell());
     result.wall = Seconds(Clock::now() - start);
     result.cpu = ProcessCpuSeconds() - cpu0;
@@ -330,6 +341,7 @@ PlayResult PlayInTelvo(bool timePaints, Pacing pacing, Load load, const Picture&
 void ReportPlay(benchmark::State& state, const PlayResult& r) {
     if (!r.ok) state.SkipWithError("the video did not play through (run tools/make-demo.sh)");
     state.counters["paints_per_s"] = r.paints / r.wall;
+    state.counters["paints_per_s_after_1s"] = r.steadyPaintsPerSecond;
     state.counters["reused_share"] = r.paints > 0 ? double(r.reused) / r.paints : 0;
     state.counters["cpu_per_wall"] = r.cpu / r.wall;
     state.counters["xserver_cpu_per_wall"] = r.serverCpu / r.wall;
