@@ -1,6 +1,7 @@
 #include "media/swf/SwfStage.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "media/swf/SwfLimits.h"
 
@@ -12,6 +13,16 @@ constexpr std::size_t kMaxHistoryTicks = 1u << 22;
 constexpr std::uint32_t kMaxSeekTicks = 20000;
 constexpr std::size_t kMaxSoundEvents = 256;  // sound starts kept until the owner takes them
 const char kRootPath[] = "_level0";
+
+// Siblings' names mostly differ at their end (instance12, instance13): compared from there, a
+// path is found among hundreds of clips without a whole comparison against each. Scripts
+// resolve their clip's path on every property they touch.
+bool SameNameFromTheEnd(const std::string& name, std::string_view wanted) {
+    if (name.size() != wanted.size()) return false;
+    for (std::size_t i = wanted.size(); i-- > 0;)
+        if (name[i] != wanted[i]) return false;
+    return true;
+}
 
 int Nesting(const std::string& path) {
     return static_cast<int>(std::count(path.begin(), path.end(), '.'));
@@ -415,10 +426,10 @@ SwfDisplayObject* SwfStage::Resolve(const std::string& path) {
         if (path[pos] != '.') return nullptr;
         std::size_t next = path.find('.', pos + 1);
         if (next == std::string::npos) next = path.size();
-        const std::string name = path.substr(pos + 1, next - pos - 1);
+        const std::string_view name(path.data() + pos + 1, next - pos - 1);
         SwfDisplayObject* found = nullptr;
         for (auto& child : at->children)
-            if (child.name == name) {
+            if (SameNameFromTheEnd(child.name, name)) {
                 found = &child;
                 break;
             }

@@ -194,6 +194,34 @@ struct TimelineCase {
     double boxX;   // px; NAN: not checked
 };
 
+// Clips are found by their path among siblings whose names share a length, a start, an end or
+// differ only in case; of two siblings with one name the lower depth is found.
+TEST(SwfScript, PathsFindTheirClipAmongSimilarNames) {
+    SwfTestMovie m(160, 120, 12);
+    DefineBox(m);
+    m.DefineSprite(3, {SwfTestMovie::PlaceObject2Tag(PlaceAt(1, 2, 0, 0, "inner")), {}});
+    const char* names[] = {"clip1", "clip10", "clip1", "Clip1", "dlip1", "clip2", "outer"};
+    for (int i = 0; i < 7; ++i)
+        m.PlaceObject(
+            PlaceAt(static_cast<std::uint16_t>(i + 1), i == 6 ? 3 : 2, i * 10, 0, names[i]));
+    m.ShowFrame();
+    ScriptedStage s(m.Build());
+    const struct {
+        const char* path;
+        int depth;  // of the clip found; 0: none
+    } cases[] = {
+        {"_level0.clip1", 1},       {"_level0.clip10", 2}, {"_level0.Clip1", 4},
+        {"_level0.dlip1", 5},       {"_level0.clip2", 6},  {"_level0.clip", 0},
+        {"_level0.clip100", 0},     {"_level0.lip1", 0},   {"_level0.outer.inner", 1},
+        {"_level0.clip1.inner", 0}, {"_level0.outer.", 0}, {"_level0..clip1", 0},
+    };
+    for (const auto& c : cases) {
+        const SwfDisplayObject* clip = s.Clip(c.path);
+        EXPECT_EQ(clip ? clip->depth : 0, c.depth) << c.path;
+    }
+    EXPECT_EQ(s.Clip("_level0.outer.inner"), &s.Clip("_level0.outer")->children.at(0));
+}
+
 TEST(SwfScript, TimelineControlAcrossTicks) {
     auto movieWith = [](std::vector<Bytes> frameActions, int frames,
                         std::vector<std::pair<std::uint32_t, Bytes>> clipActions = {},
