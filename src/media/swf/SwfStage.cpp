@@ -118,11 +118,12 @@ void SwfStage::Tick() {
     m_objects = CountDisplayObjects(m_state.root.children);
     Advance(m_state.root, kRootPath, 0);
     if (m_movie.hasScripts) {
-        // Clip events come before the frame scripts the timelines queued.
-        std::deque<SwfScriptJob> frameJobs;
-        frameJobs.swap(m_jobs);
+        // Clip events come before the frame scripts the timelines queued. The aside is a
+        // member so that a tick allocates no queue of its own (replays for a seek run many).
+        m_frameJobs.swap(m_jobs);
         QueueEnterFrame(m_state.root, kRootPath, 0);
-        for (auto& job : frameJobs) m_jobs.push_back(std::move(job));
+        for (auto& job : m_frameJobs) m_jobs.push_back(std::move(job));
+        m_frameJobs.clear();
     }
     RunJobs();
     Record();

@@ -248,6 +248,7 @@ class SwfStage {
     std::size_t m_objects = 0;  // live objects, against kSwfMaxDisplayObjects
     std::size_t m_budget = 0;   // script actions left in this tick
     std::deque<SwfScriptJob> m_jobs;
+    std::deque<SwfScriptJob> m_frameJobs;  // frame scripts set aside in Tick, empty otherwise
 
     // History since the last Reset or Rebase.
     std::uint64_t m_historyBase = 0;
