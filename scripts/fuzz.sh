@@ -72,8 +72,13 @@ run_one() {
   mkdir -p "$work" "$crashes"
   for d in fuzz/"$t"/*.dict; do [ -e "$d" ] && dict=(-dict="$d"); done
   local log="$build_dir/fuzz-$t.log" status=0
+  # Feature threshold: libFuzzer's scheduler counts as rare every feature seen fewer than 255
+  # times and scans that list for every feature of every run; with the SWF target's tens of
+  # thousands of features the scan took over half of all time. Rare below 8 keeps the schedule
+  # favouring inputs that reach rare code, at 2.5 to 3 times the runs a second.
   "$bin" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-    -print_final_stats=1 -artifact_prefix="$crashes/" "$work" "fuzz/$t/corpus" >"$log" 2>&1 ||
+    -entropic_feature_frequency_threshold=8 -print_final_stats=1 -artifact_prefix="$crashes/" \
+    "$work" "fuzz/$t/corpus" >"$log" 2>&1 ||
     status=$?
   local runs cov
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
