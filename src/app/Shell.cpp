@@ -9,6 +9,7 @@
 
 #include "app/DisplayLoss.h"
 #include "app/ShellWindow.h"
+#include "media/OpenAhead.h"
 #include "platform/Fonts.h"
 #include "platform/InstanceFolder.h"
 #include "platform/InstanceServer.h"
@@ -71,7 +72,11 @@ bool Shell::OnInit() {
     if (m_start.role == StartRole::PlayerAlone) {
         SayOnStderr(m_start.why + "; later starts will open windows of their own");
     }
-    gst_init(nullptr, nullptr);
+    // The video named starts opening now, GStreamer's start included, on a thread of its own:
+    // that takes about as long as building the window, which needs none of it.
+    const bool openingAhead =
+        !m_arguments.empty() && StartOpeningAhead(FileSystemName(m_arguments.front()));
+    if (!openingAhead) gst_init(nullptr, nullptr);
     SetSignalHandler(SIGTERM, CloseOnSignal);
     SetSignalHandler(SIGINT, CloseOnSignal);
     SayWhenTheDisplayGoesAway();
@@ -140,6 +145,7 @@ int Shell::OnExit() {
     m_inbox.Close();
     if (m_server) m_server->Stop();
     m_server.reset();
+    DiscardOpenedAhead();
     wxApp::OnExit();
     return 0;
 }

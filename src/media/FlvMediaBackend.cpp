@@ -1,5 +1,6 @@
 #include "media/FlvMediaBackend.h"
 
+#include "media/OpenAhead.h"
 #include "media/PlaybinPipeline.h"
 #include "media/VolumeCurve.h"
 
@@ -7,8 +8,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(wxFLVMediaBackend, wxMediaBackend);
 
 namespace {
 
-// A file that has not shown its first frame by then is not going to.
-constexpr std::chrono::milliseconds kPrerollLimit{5000};
 constexpr std::chrono::milliseconds kSeekLimit{3000};
 const wxSize kNoVideoSize(400, 300);
 
@@ -47,14 +46,18 @@ bool wxFLVMediaBackend::Load(const wxString& fileName) {
     m_state = wxMEDIASTATE_STOPPED;
     m_painter.Clear();
     m_painter.SetDrawSize(0, 0);
-    if (!m_audioOutput) {
-        m_audioOutput = ChooseAudioOutput();
-    }
     // The file system's bytes for the name, which need not be UTF-8.
     const std::string path(static_cast<const char*>(fileName.fn_str()));
     m_lastFailure = MediaOpenFailure();
-    std::shared_ptr<PlaybinPipeline> opened =
-        PlaybinPipeline::Open(path, *m_audioOutput, kPrerollLimit, &m_lastFailure);
+    std::shared_ptr<PlaybinPipeline> opened;
+    if (std::optional<OpenedAhead> ahead = TakeOpenedAhead(path)) {
+        if (!m_audioOutput) m_audioOutput = ahead->audio;
+        opened = std::move(ahead->pipeline);
+        m_lastFailure = ahead->failure;
+    } else {
+        if (!m_audioOutput) m_audioOutput = ChooseAudioOutput();
+        opened = PlaybinPipeline::Open(path, *m_audioOutput, kPrerollLimit, &m_lastFailure);
+    }
     if (!opened) {
         return false;
     }
@@ -141,8 +144,10 @@ double wxFLVMediaBackend::GetOutputGain() const {
 std::uint64_t wxFLVMediaBackend::UpdatePicture() {
     if (const auto pipeline = CurrentPipeline()) {
         // While playing only frames newer than the one held count; a paused pipeline's frame is
-        // the one it stopped on.
-        pipeline->TakeNewestFrame(m_painter, m_state != wxMEDIASTATE_PLAYING);
+        // the one it stopped on. Playing without any frame yet, the prerolled one is shown: the
+        // first played frame reaches the sink only once the whole pipeline runs, paints later.
+        pipeline->TakeNewestFrame(m_painter,
+                                  m_state != wxMEDIASTATE_PLAYING || !m_painter.HasFrame());
     }
     return m_painter.Serial();
 }

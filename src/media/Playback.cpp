@@ -2,6 +2,7 @@
 
 #include "media/MediaBackendCommonBase.h"
 #include "media/MediaCtrl.h"
+#include "media/OpenAhead.h"
 #include "platform/TickCount.h"
 
 Playback::~Playback() {
@@ -18,7 +19,7 @@ bool Playback::ChooseForExtension(const wxString& extension) {
     MediaCtrl* chosen = nullptr;
     if (extension == "swf") {
         chosen = m_swf;
-    } else if (extension == "flv" || extension == "mp4") {
+    } else if (PlaysOnGStreamer(extension)) {
         chosen = m_flv;
     }
     if (!chosen) return false;  // anything else goes to the control that is active now

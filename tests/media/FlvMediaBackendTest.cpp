@@ -157,6 +157,13 @@ TEST_P(DemoFilePlayback, LoadsPausedAtTheStart) {
     ExpectShowsPatternNear(Draw(), 0, "after load");
 }
 
+// The player starts playing a file it has just opened, before anything was painted: its first
+// paint shows the first frame at once, not nothing until the first played frame comes.
+TEST_P(DemoFilePlayback, TheFirstPaintAfterPlayShowsTheFirstFrame) {
+    ASSERT_TRUE(m_backend.Play());
+    ExpectShowsPatternNear(Draw(), 0, "first paint while playing");
+}
+
 TEST_P(DemoFilePlayback, PlaysPausesAndSeeks) {
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(m_backend.Play());
