@@ -28,7 +28,15 @@ command -v mpv >/dev/null || {
 # running on the machine is not handed the file; the sound goes to a clocked fake sink, as
 # mpv's goes nowhere.
 runtime=$(mktemp -d)
-trap 'rm -rf "$runtime"' EXIT
+# telvo keeps its settings beside the program: a copy of it (a hard link beside the build, with
+# the skin and the translations) in a folder of its own, whose settings file is removed before each run, so every run
+# is a first start at the default size (the picture 1:1, as mpv shows it) whatever the settings
+# file in the build folder says.
+program=$(mktemp -d "$build/bench/startup-program.XXXXXX")
+trap 'rm -rf "$runtime" "$program"' EXIT
+ln "$build/telvo" "$program/telvo" 2>/dev/null || cp "$build/telvo" "$program/telvo"
+ln -s "$build/skin" "$program/skin"
+[ -d "$build/locale" ] && ln -s "$build/locale" "$program/locale"
 export XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$runtime" TELVO_AUDIO_SINK=fakesink
 mpv_args=(--no-config --vo=x11 --ao=null --hwdec=no --osc=no --really-quiet)
 ass="$build/bench/demo-1080p-comments.ass"
@@ -39,6 +47,7 @@ run_pairs() {  # NAME PAIRS FIELD TOOL-ARGS... ; telvo's and mpv's command lines
   local name=$1 pairs=$2 field=$3
   shift 3
   for ((i = 1; i <= pairs; i++)); do
+    rm -f "$program/telvo.ini"
     t=$("$tool" "$@" -- "${telvo_cmd[@]}" | sed -n "s/.*$field=\([0-9.]*\).*/\1/p")
     m=$("$tool" "$@" -- "${mpv_cmd[@]}" | sed -n "s/.*$field=\([0-9.]*\).*/\1/p")
     echo "$name pair $i: telvo $t mpv $m"
@@ -64,13 +73,13 @@ for name in dict.fromkeys(r[0] for r in rows):
 '
 }
 
-xvfb-run -a -s "-screen 0 2048x1280x24" bash -c "$(declare -p tool build mpv_args memory_subs \
-  startup_pairs memory_pairs; declare -f run_pairs); set -e
+xvfb-run -a -s "-screen 0 2048x1280x24" bash -c "$(declare -p tool build program mpv_args \
+  memory_subs startup_pairs memory_pairs; declare -f run_pairs); set -e
 echo \"load average at start: \$(cut -d' ' -f1 /proc/loadavg)\"
-telvo_cmd=(\"\$build/telvo\" \"\$build/media/demo.mp4\")
+telvo_cmd=(\"\$program/telvo\" \"\$build/media/demo.mp4\")
 mpv_cmd=(mpv \"\${mpv_args[@]}\" \"\$build/media/demo.mp4\")
 run_pairs startup_ms \"\$startup_pairs\" first_picture_ms
-telvo_cmd=(\"\$build/telvo\" \"\$build/media/demo-1080p.mp4\")
+telvo_cmd=(\"\$program/telvo\" \"\$build/media/demo-1080p.mp4\")
 mpv_cmd=(mpv \"\${mpv_args[@]}\" \"\${memory_subs[@]}\" \"\$build/media/demo-1080p.mp4\")
 run_pairs rss_mib \"\$memory_pairs\" rss_mib --rss-after 29
 echo \"load average at end: \$(cut -d' ' -f1 /proc/loadavg)\"" | tee "$runtime/runs.txt"
