@@ -28,10 +28,11 @@ command -v mpv >/dev/null || {
 # running on the machine is not handed the file; the sound goes to a clocked fake sink, as
 # mpv's goes nowhere.
 runtime=$(mktemp -d)
-# telvo keeps its settings beside the program: a copy of it (a hard link beside the build, with
-# the skin and the translations) in a folder of its own, whose settings file is removed before each run, so every run
-# is a first start at the default size (the picture 1:1, as mpv shows it) whatever the settings
-# file in the build folder says.
+# telvo keeps its settings beside the program: it runs as a copy (a hard link beside the build,
+# with the skin and the translations) in a folder of its own, so the settings file in the build
+# folder (which may hold another size) plays no part. One unmeasured first start there leaves the
+# settings a user has after one run at the default size (the picture 1:1, as mpv shows it, and
+# the window's place); each measured run starts from that same file.
 program=$(mktemp -d "$build/bench/startup-program.XXXXXX")
 trap 'rm -rf "$runtime" "$program"' EXIT
 ln "$build/telvo" "$program/telvo" 2>/dev/null || cp "$build/telvo" "$program/telvo"
@@ -47,7 +48,7 @@ run_pairs() {  # NAME PAIRS FIELD TOOL-ARGS... ; telvo's and mpv's command lines
   local name=$1 pairs=$2 field=$3
   shift 3
   for ((i = 1; i <= pairs; i++)); do
-    rm -f "$program/telvo.ini"
+    cp "$program/settled.ini" "$program/telvo.ini"
     t=$("$tool" "$@" -- "${telvo_cmd[@]}" | sed -n "s/.*$field=\([0-9.]*\).*/\1/p")
     m=$("$tool" "$@" -- "${mpv_cmd[@]}" | sed -n "s/.*$field=\([0-9.]*\).*/\1/p")
     echo "$name pair $i: telvo $t mpv $m"
@@ -77,6 +78,8 @@ xvfb-run -a -s "-screen 0 2048x1280x24" bash -c "$(declare -p tool build program
   memory_subs startup_pairs memory_pairs; declare -f run_pairs); set -e
 echo \"load average at start: \$(cut -d' ' -f1 /proc/loadavg)\"
 telvo_cmd=(\"\$program/telvo\" \"\$build/media/demo.mp4\")
+\"\$tool\" -- \"\${telvo_cmd[@]}\" >/dev/null
+cp \"\$program/telvo.ini\" \"\$program/settled.ini\"
 mpv_cmd=(mpv \"\${mpv_args[@]}\" \"\$build/media/demo.mp4\")
 run_pairs startup_ms \"\$startup_pairs\" first_picture_ms
 telvo_cmd=(\"\$program/telvo\" \"\$build/media/demo-1080p.mp4\")
