@@ -34,7 +34,8 @@ std::size_t LookHash(std::string_view text, int pointSize, const CommentColour& 
 
 }  // namespace
 
-CommentSpriteCache::CommentSpriteCache(std::size_t byteBudget) : m_byteBudget(byteBudget) {}
+CommentSpriteCache::CommentSpriteCache(std::size_t byteBudget, std::uint32_t idlePasses)
+    : m_byteBudget(byteBudget), m_idlePasses(idlePasses) {}
 
 CommentSpriteCache::~CommentSpriteCache() {
     Release();
@@ -175,6 +176,9 @@ void CommentSpriteCache::EndPass() {
     m_cairo = nullptr;
     m_target.reset();
     // The list runs from the most recently drawn, so this pass's sprites are never reached.
+    while (!m_sprites.empty() && m_pass - m_sprites.back().lastPass > m_idlePasses) {
+        Evict(std::prev(m_sprites.end()));
+    }
     while (m_bytes > m_byteBudget && !m_sprites.empty() && m_sprites.back().lastPass != m_pass) {
         Evict(std::prev(m_sprites.end()));
     }

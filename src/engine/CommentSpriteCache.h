@@ -3,7 +3,10 @@
 // on every drawing pass. A sprite is keyed by what it shows (text, font size, colour, shadow),
 // not by the comment, so identical comments share one and a seek back finds them still there.
 // Sprites not drawn lately are freed, least recently drawn first, once the cache holds more
-// than its byte budget; those drawn in the current pass are always kept. The text's and the
+// than its byte budget; those drawn in the current pass are always kept. A sprite not drawn for
+// a number of passes is freed even under the budget: after a size change the old sizes' sprites
+// would otherwise stay until the budget pushed them out, so an hour of play would keep growing
+// toward the budget instead of holding what the last half minute drew. The text's and the
 // shadow's opacity are rendered into the sprite's premultiplied alpha, so the blend's one alpha
 // multiply applies them and a pass costs the same at any opacity. GUI thread only; pixels are
 // picture pixels.
@@ -30,8 +33,12 @@ class CommentSpriteCache {
     static constexpr int kMaxSpriteSide = 8192;
     // Room for several screens of large comments at 1080p.
     static constexpr std::size_t kDefaultByteBudget = std::size_t{48} << 20;
+    // About half a minute at 60 pictures a second: a seek back a few steps still finds its
+    // sprites.
+    static constexpr std::uint32_t kDefaultIdlePasses = 1800;
 
-    explicit CommentSpriteCache(std::size_t byteBudget = kDefaultByteBudget);
+    explicit CommentSpriteCache(std::size_t byteBudget = kDefaultByteBudget,
+                                std::uint32_t idlePasses = kDefaultIdlePasses);
     ~CommentSpriteCache();
     CommentSpriteCache(const CommentSpriteCache&) = delete;
     CommentSpriteCache& operator=(const CommentSpriteCache&) = delete;
@@ -42,8 +49,8 @@ class CommentSpriteCache {
     // Draws comment (its shadow in shadowColour first when shadow is on) with its text's top-left
     // corner at (x, row), from the sprite of its look, rendered when no sprite shows that look.
     void Draw(const Comment& comment, bool shadow, const CommentColour& shadowColour);
-    // Hands the pixels back to Cairo and frees the least recently drawn sprites while the cache
-    // is over its budget.
+    // Hands the pixels back to Cairo, frees the sprites not drawn in the last idle passes, then
+    // the least recently drawn ones while the cache is over its budget.
     void EndPass();
     // Frees every sprite.
     void Release();
@@ -90,6 +97,7 @@ class CommentSpriteCache {
     SpriteList m_sprites;
     std::unordered_multimap<std::size_t, SpriteList::iterator> m_index;
     std::size_t m_byteBudget;
+    std::uint32_t m_idlePasses;
     std::size_t m_bytes = 0;
     std::size_t m_drawnThisPass = 0;
     cairo_t* m_cairo = nullptr;  // of the current pass

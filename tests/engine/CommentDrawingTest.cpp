@@ -441,6 +441,70 @@ TEST_F(DrawingPictureTest, SpriteBudgetFreesTheLeastRecentlyDrawnFirst) {
     cairo_destroy(cr);
 }
 
+// A sprite not drawn for more than the idle passes is freed even far under the byte budget; one
+// drawn within them stays, and a look that comes back after it was freed is rendered again.
+TEST_F(DrawingPictureTest, SpritesNotDrawnForTheIdlePassesAreFreedUnderTheBudget) {
+    const Comment& a = AddAt(10, 10, CommentColourId::White, "甲");
+    const Comment& b = AddAt(10, 40, CommentColourId::Red, "甲");
+    Surface picture = MakeSurface(200, 100);
+    cairo_t* cr = cairo_create(picture.get());
+    const CommentColour& black = engine.ShadowColour();
+    constexpr std::uint32_t kIdle = 3;
+    struct Case {
+        std::uint32_t passesWithoutA;  // passes that drew only b after the one that drew a
+        bool aHeld;
+    };
+    const Case cases[] = {{1, true}, {kIdle, true}, {kIdle + 1, false}, {kIdle + 5, false}};
+    for (const Case& c : cases) {
+        CommentSpriteCache cache(CommentSpriteCache::kDefaultByteBudget, kIdle);
+        cache.BeginPass(cr);
+        cache.Draw(a, true, black);
+        cache.Draw(b, true, black);
+        cache.EndPass();
+        const std::size_t both = cache.Bytes();
+        for (std::uint32_t i = 0; i < c.passesWithoutA; ++i) {
+            cache.BeginPass(cr);
+            cache.Draw(b, true, black);
+            cache.EndPass();
+        }
+        EXPECT_EQ(cache.Size(), c.aHeld ? 2u : 1u) << c.passesWithoutA << " passes";
+        EXPECT_EQ(cache.Bytes() < both, !c.aHeld) << c.passesWithoutA << " passes";
+        cache.BeginPass(cr);
+        cache.Draw(a, true, black);
+        cache.EndPass();
+        EXPECT_EQ(cache.RenderCount(), c.aHeld ? 2u : 3u) << c.passesWithoutA << " passes";
+    }
+    cairo_destroy(cr);
+}
+
+// After a size change the comments are drawn at other point sizes: the old sizes' sprites stay
+// for a seek back within the idle passes, then leave, so the cache holds only what is drawn now
+// instead of filling toward its budget with every size ever shown.
+TEST_F(DrawingPictureTest, SpritesOfASizeNoLongerDrawnLeaveAfterTheIdlePasses) {
+    AddAt(10, 10, CommentColourId::White, "乙");
+    Surface picture = MakeSurface(200, 100);
+    cairo_t* cr = cairo_create(picture.get());
+    engine.Rewind();
+    engine.DrawComments(100, cr);
+    ASSERT_EQ(engine.Sprites().Size(), 1u);
+
+    engine.Prepare(200, 100, 0.5);  // the window was made smaller: the same text, smaller
+    engine.AllocateRows();
+    AddAt(10, 10, CommentColourId::White, "乙");
+    const auto passes = [&](std::uint32_t count) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            engine.Rewind();
+            engine.DrawComments(100, cr);
+        }
+    };
+    passes(CommentSpriteCache::kDefaultIdlePasses);
+    EXPECT_EQ(engine.Sprites().Size(), 2u) << "kept for a way back to the old size";
+    passes(1);
+    EXPECT_EQ(engine.Sprites().Size(), 1u);
+    EXPECT_EQ(engine.Sprites().RenderCount(), 2u);
+    cairo_destroy(cr);
+}
+
 // Whatever changes a comment's look makes its sprite be drawn again, and the picture then equals
 // plain text drawing with the new look.
 TEST_F(DrawingPictureTest, ChangedLookRedrawsTheSprite) {
