@@ -18,6 +18,9 @@
 // growing while the live heap stays flat is the allocator's keeping, not the player's.
 // bench/soak/plot.sh draws the CSV as a PNG.
 //
+// At the end the player is asked to close; one still running 30 s later is reported with its
+// windows, its threads' states and (with gdb installed) their stacks.
+//
 // Exit status: 0 when the player lived through it, 1 when it died or hung, 2 for bad arguments.
 // The figures are reported, not judged: growth goals belong to the person reading them.
 #include <signal.h>
@@ -169,6 +172,34 @@ const char* NameOf(Action action) {
             return "hand over";
     }
     return "?";
+}
+
+// What a player that did not close is doing: the windows it shows (a message box holds the
+// close back), its threads' states, and their stacks when gdb is installed.
+void ReportStuckPlayer(pid_t pid, unsigned long asked, XScreen& screen, bool fullScreen) {
+    std::fprintf(stderr, "telvo-soak: asked window 0x%lx to close%s; shown windows:\n", asked,
+                 fullScreen ? " (in full screen)" : "");
+    for (const ShownWindow& shown : screen.ShownWindows()) {
+        std::fprintf(stderr, "  0x%lx %s\"%s\" %dx%d\n", shown.id, shown.dialog ? "dialog " : "",
+                     shown.title.c_str(), shown.width, shown.height);
+    }
+    const std::string task = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator(task, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        std::ifstream stat(it->path() / "stat");
+        std::ifstream wchan(it->path() / "wchan");
+        std::string line, channel;
+        std::getline(stat, line);
+        std::getline(wchan, channel);
+        std::fprintf(stderr, "  thread %s (wait: %s)\n", line.c_str(), channel.c_str());
+    }
+    if (access("/usr/bin/gdb", X_OK) != 0) return;
+    ProgramCommand gdb;
+    gdb.argv = {"/usr/bin/gdb", "-p",  std::to_string(pid),
+                "-batch",       "-ex", "thread apply all bt 25"};
+    const ProgramRun stacks = RunProgram(gdb, 60s);
+    std::fprintf(stderr, "%s", stacks.output.c_str());
 }
 
 }  // namespace
@@ -390,11 +421,16 @@ int main(int argc, char** argv) {
         std::printf("too short to measure growth after a %d s warm-up\n", options.warmupSeconds);
     }
     // And it still closes cleanly after all that.
-    if (const unsigned long window = MainWindow(screen)) screen.AskToClose(window);
+    const unsigned long window = MainWindow(screen);
+    if (window != 0) screen.AskToClose(window);
     int status = -1;
-    if (!player.WaitForExit(30s, &status) || status != 0) {
-        std::fprintf(stderr, "telvo-soak: the player did not close cleanly (%d)\n%s", status,
+    const bool exited = player.WaitForExit(30s, &status);
+    if (!exited || status != 0) {
+        std::fprintf(stderr, "telvo-soak: the player did not close cleanly (%s)\n%s",
+                     exited ? ("status " + std::to_string(status)).c_str()
+                            : "still running 30 s after it was asked to close",
                      player.ErrorOutput().c_str());
+        if (!exited) ReportStuckPlayer(player.Pid(), window, screen, fullScreen);
         return 1;
     }
     return 0;
