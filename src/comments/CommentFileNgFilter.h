@@ -3,8 +3,8 @@
 // for users and words but with the words compiled into one automaton: a text is scanned once,
 // byte by byte, however many words there are (a very long list falls back to one search per
 // word). When the lists fold case and width, each text is folded once for words and patterns
-// alike. Patterns are compiled once here (NgPatternSet). Built once per load, on the loading
-// thread; a pattern that proves too costly is left out for the rest of that load.
+// alike. Patterns are compiled once here (NgPatternSet). Built once per load and used by one
+// thread at a time; a pattern that proves too costly is left out for the rest of that load.
 
 #include <cstddef>
 #include <cstdint>

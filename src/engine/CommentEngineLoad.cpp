@@ -14,6 +14,7 @@
 #include "comments/CommentFileLocator.h"
 #include "comments/CommentFileNgFilter.h"
 #include "comments/CommentFileReader.h"
+#include "comments/CommentFileRelay.h"
 #include "comments/CommentStringPool.h"
 #include "comments/CommentTextArena.h"
 #include "comments/CommentThinning.h"
@@ -199,8 +200,14 @@ bool CommentEngine::LoadComments(int width, int height, const std::string& video
     VideoInfo& counters = m_store.Counters();
     CommentFileNgFilter ngFilter(m_store.NgLists());
     CommentFileLoader loader(ngFilter, m_store, counters, FileBytes(file));
-    const CommentFileResult result = ReadCommentFile(file, loader, {}, progress);
-    if (result != CommentFileResult::Read) {
+    // expat takes this thread, keeping the chats (NG, mails, records) the relay's: a large
+    // file loads in about the time expat alone needs. Progress is told from here, as read.
+    CommentFileRelay relay(loader);
+    const CommentFileResult result = ReadCommentFile(file, relay, {}, progress);
+    if (result == CommentFileResult::Read) {
+        relay.Finish();
+    } else {
+        relay.Abandon();
         loader.Discard();
         counters = VideoInfo{};
         messages.ShowMessage(result == CommentFileResult::TooLarge ? kTooLargeFileMessage
