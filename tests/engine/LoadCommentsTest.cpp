@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "../app/TempFolder.h"
@@ -243,6 +248,96 @@ TEST_F(LoadCommentsTest, KeepsFileOrderForEqualStartsAndPutsNegativeStartsLast) 
               (std::vector<std::string>{"early", "tie 1", "tie 2", "late", "negative"}));
 }
 
+// ---- Files large enough to be kept on a second thread ----
+
+// Far more chats than one hand-over between the reading thread and the one that keeps them.
+constexpr int kManyChats = 30000;
+
+std::string ManyChats(int n, const std::function<std::string(int)>& attributes,
+                      const std::function<std::string(int)>& text) {
+    std::string chats;
+    for (int i = 0; i < n; ++i) chats += Chat(text(i), attributes(i));
+    return chats;
+}
+
+struct LargeFileCase {
+    const char* name;
+    std::u16string ngFile;
+    std::function<int(int)> vpos;            // of the ith chat
+    std::function<std::string(int)> userId;  // likewise
+    std::function<std::string(int)> text;    // likewise
+    std::function<bool(int)> dropped;        // by the NG lists
+};
+
+void PrintTo(const LargeFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LoadCommentsLargeFileTest : public LoadCommentsTest,
+                                  public testing::WithParamInterface<LargeFileCase> {};
+
+TEST_P(LoadCommentsLargeFileTest, KeepsWhatTheListsLeaveInStartThenFileOrder) {
+    const LargeFileCase& c = GetParam();
+    engine.NgLists().LoadFromBytes(NgFileBytes(c.ngFile));
+    WriteSidecar(Packet("<thread last_res=\"7\"/>" +
+                        ManyChats(
+                            kManyChats,
+                            [&](int i) {
+                                return "vpos=\"" + std::to_string(c.vpos(i)) + "\" user_id=\"" +
+                                       c.userId(i) + "\"";
+                            },
+                            c.text) +
+                        "<view_counter video=\"99\" mylist=\"5\"/>"));
+    ASSERT_TRUE(Load());
+
+    // Negative starts sort after every other start.
+    std::vector<std::pair<std::int64_t, int>> order;
+    for (int i = 0; i < kManyChats; ++i) {
+        if (!c.dropped(i)) order.emplace_back(c.vpos(i) < 0 ? INT64_MAX : c.vpos(i), i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> expected;
+    for (const auto& kept : order) expected.push_back(c.text(kept.second));
+    EXPECT_EQ(Texts(engine), expected);
+    EXPECT_EQ(engine.Counters().commentCount, kManyChats);
+    EXPECT_EQ(engine.Counters().viewCount, 99);
+    EXPECT_EQ(engine.Counters().mylistCount, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadCommentsLargeFileTest,
+    testing::Values(
+        // Few distinct starts, so that most ties span hand-overs; a few negative ones.
+        LargeFileCase{"TiesAcrossHandOvers", u"",
+                      [](int i) { return i % 997 == 0 ? -5 : (i * 7919) % 40; },
+                      [](int i) { return "u" + std::to_string(i % 100); },
+                      [](int i) { return "c" + std::to_string(i); }, [](int) { return false; }},
+        LargeFileCase{"NgUsersAndWords", u"0,baduser\r\n1,spoiler\r\n",
+                      [](int i) { return kManyChats - i; },
+                      [](int i) { return i % 7 == 0 ? "baduser" : "u" + std::to_string(i % 100); },
+                      [](int i) { return (i % 13 == 0 ? "a spoiler " : "c ") + std::to_string(i); },
+                      [](int i) { return i % 7 == 0 || i % 13 == 0; }}),
+    [](const testing::TestParamInfo<LargeFileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LoadCommentsTest, TellsProgressOnTheLoadingThreadUpToTheWholeFile) {
+    WriteSidecar(Packet(ManyChats(
+        kManyChats, [](int i) { return "vpos=\"" + std::to_string(i) + "\""; },
+        [](int i) { return "a comment long enough to fill the file " + std::to_string(i); })));
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+    bool elsewhere = false;
+    const std::thread::id loading = std::this_thread::get_id();
+    ASSERT_TRUE(engine.LoadComments(512, 384, Video(), 1.0, messages,
+                                    [&](std::uint64_t read, std::uint64_t total) {
+                                        elsewhere |= std::this_thread::get_id() != loading;
+                                        calls.emplace_back(read, total);
+                                    }));
+    EXPECT_FALSE(elsewhere);
+    ASSERT_GT(calls.size(), 2u);
+    EXPECT_EQ(calls.back().first, calls.back().second);
+    EXPECT_EQ(static_cast<int>(engine.Comments().Size()), kManyChats);
+}
+
 // ---- Mail and text ----
 
 TEST_F(LoadCommentsTest, InterpretsMailForSizePositionAndColour) {
@@ -326,6 +421,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"Empty", ""}, BadFileCase{"NotXml", "this is not xml"},
         BadFileCase{"InvalidUtf8AfterComments",
                     "<packet><thread last_res=\"500\"/><chat>a</chat><chat>\xff</chat></packet>"},
+        // Found bad only after many chats went to the second thread.
+        BadFileCase{"MalformedAfterManyChats",
+                    "<packet><thread last_res=\"500\"/>" +
+                        ManyChats(
+                            kManyChats, [](int) { return std::string("vpos=\"1\""); },
+                            [](int i) { return "c" + std::to_string(i); }) +
+                        "<chat>b</packet>"},
         BadFileCase{"EntityBombInAttribute",
                     ReadTextFile(std::string(TELVO_TEST_DATA_DIR) +
                                  "/comments/entity-bomb-in-attribute.xml")}),
