@@ -1,6 +1,7 @@
-// Arbitrary bytes through the comment file reader, read whole and in two pieces split at a
-// point the input chooses: neither may crash, and both must report the same result and, for a
-// well-formed document, the same elements.
+// Arbitrary bytes through the comment file reader, read whole, in two pieces split at a point
+// the input chooses, and whole again through the relay to a second thread with batches of a
+// few events: none may crash, all must report the same result and, for a well-formed document,
+// the same elements.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "comments/CommentFileReader.h"
+#include "comments/CommentFileRelay.h"
 
 namespace {
 
@@ -43,7 +45,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool piecesRead =
         reader.Feed(bytes.substr(0, split), false) && reader.Feed(bytes.substr(split), true);
 
+    EventLog relayed;
+    {
+        // Small batches so that even a short input crosses to the relay's thread.
+        CommentFileRelay relay(relayed, 1 + size % 4);
+        const bool relayedRead = ReadCommentXml(bytes, relay) == CommentFileResult::Read;
+        if (relayedRead) {
+            relay.Finish();
+        } else {
+            relay.Abandon();
+        }
+        if (relayedRead != wholeRead) std::abort();
+    }
+
     if (wholeRead != piecesRead) std::abort();
     if (wholeRead && whole.events != pieces.events) std::abort();
+    if (wholeRead && whole.events != relayed.events) std::abort();
     return 0;
 }
