@@ -11,6 +11,7 @@ constexpr std::size_t kMaxJobsPerTick = 100000;
 constexpr std::size_t kMaxSnapshots = 256;
 constexpr std::size_t kMaxHistoryTicks = 1u << 22;
 constexpr std::uint32_t kMaxSeekTicks = 20000;
+constexpr std::size_t kMaxSeekScriptActions = 32 * kSwfScriptBudgetPerTick;
 constexpr std::size_t kMaxSoundEvents = 256;  // sound starts kept until the owner takes them
 const char kRootPath[] = "_level0";
 
@@ -566,9 +567,14 @@ void SwfStage::Seek(std::uint32_t frame) {
     while (m_state.tick < end) Tick();
     const std::uint32_t limit = std::min<std::uint32_t>(
         kMaxSeekTicks, std::max<std::uint32_t>(64, 2 * m_movie.timeline.frameCount));
-    for (std::uint32_t n = 0; n < limit; ++n) {
+    // Scripts that use up every tick's budget (a header can declare thousands of frames the file
+    // does not have, with a runaway onEnterFrame) would make the look-ahead run for minutes:
+    // past a few ticks' worth of actions the seek jumps instead.
+    std::size_t actions = 0;
+    for (std::uint32_t n = 0; n < limit && actions < kMaxSeekScriptActions; ++n) {
         Tick();
         if (Frame() == frame) return;
+        actions += kSwfScriptBudgetPerTick - m_budget;
     }
     // Playing never gets there (the movie stops first): jump the main timeline.
     m_budget = kSwfScriptBudgetPerTick;

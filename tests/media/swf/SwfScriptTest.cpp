@@ -649,6 +649,29 @@ TEST(SwfScript, GoingToAFrameReplaysTheScripts) {
     }
 }
 
+// A movie that stops on frame 0 while a clip's onEnterFrame never ends: going to a later frame
+// cannot get there by playing, and each tick it tries spends the whole script budget. The seek
+// must give up on playing after a few such ticks and jump (a fuzzed file with this shape held
+// a seek for minutes).
+TEST(SwfScript, GoingToAFrameBehindRunawayScriptsJumpsSoon) {
+    SwfTestMovie m(160, 120, 12);
+    DefineBox(m);
+    ActionWriter body;
+    body.Label("top").Jump("top");
+    ActionWriter w;
+    w.Op(0x07).Get("box").Push("onEnterFrame").DefineFunction("", {}, body).Op(0x4F);
+    m.PlaceObject(PlaceAt(1, 2, 0, 40, "box"));
+    m.Raw(SwfTestMovie::DoActionTag(w.Take()));
+    for (int f = 0; f < 300; ++f) m.ShowFrame();
+    ScriptedStage run(m.Build());
+    run.stage.Tick();
+    EXPECT_EQ(run.stage.Frame(), 0u) << "the movie stops on its first frame";
+    run.stage.Seek(200);
+    EXPECT_EQ(run.stage.Frame(), 200u);
+    EXPECT_LE(run.stage.Ticks(), 40u) << "ticks played looking for the frame";
+    ASSERT_NE(run.Clip("_level0.box"), nullptr) << "the clip stays after the jump";
+}
+
 // random() and getTimer() come from the movie's own state and tick count, so going to a frame
 // gives the numbers playing to it gave, whichever way the seek goes.
 TEST(SwfScript, RandomAndGetTimerReplayWhenGoingToAFrame) {
