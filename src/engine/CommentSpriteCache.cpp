@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 #include "engine/CommentDrawing.h"
 #include "platform/Fonts.h"
@@ -34,8 +35,12 @@ std::size_t LookHash(std::string_view text, int pointSize, const CommentColour& 
 
 }  // namespace
 
-CommentSpriteCache::CommentSpriteCache(std::size_t byteBudget, std::uint32_t idlePasses)
-    : m_byteBudget(byteBudget), m_idlePasses(idlePasses) {}
+CommentSpriteCache::CommentSpriteCache(std::size_t byteBudget, std::uint32_t idlePasses,
+                                       std::chrono::milliseconds idleTime, Clock clock)
+    : m_byteBudget(byteBudget),
+      m_idlePasses(idlePasses),
+      m_idleTime(idleTime),
+      m_clock(clock ? std::move(clock) : Clock(std::chrono::steady_clock::now)) {}
 
 CommentSpriteCache::~CommentSpriteCache() {
     Release();
@@ -57,6 +62,7 @@ PangoLayout* CommentSpriteCache::Layout() {
 
 void CommentSpriteCache::BeginPass(cairo_t* cr) {
     ++m_pass;
+    m_passTime = m_clock();
     m_drawnThisPass = 0;
     m_cairo = cr;
     m_target = SpriteTarget::Of(cr);
@@ -91,6 +97,7 @@ void CommentSpriteCache::Draw(const Comment& comment, bool shadow,
     Sprite& sprite = Find(comment, shadow, shadowColour);
     if (sprite.lastPass != m_pass) ++m_drawnThisPass;
     sprite.lastPass = m_pass;
+    sprite.lastTime = m_passTime;
     if (sprite.drawAsText) {
         DrawCommentText(m_cairo, Layout(), comment, comment.x, comment.row, shadow, shadowColour,
                         m_opacity);
@@ -176,7 +183,8 @@ void CommentSpriteCache::EndPass() {
     m_cairo = nullptr;
     m_target.reset();
     // The list runs from the most recently drawn, so this pass's sprites are never reached.
-    while (!m_sprites.empty() && m_pass - m_sprites.back().lastPass > m_idlePasses) {
+    while (!m_sprites.empty() && (m_pass - m_sprites.back().lastPass > m_idlePasses ||
+                                  m_passTime - m_sprites.back().lastTime > m_idleTime)) {
         Evict(std::prev(m_sprites.end()));
     }
     while (m_bytes > m_byteBudget && !m_sprites.empty() && m_sprites.back().lastPass != m_pass) {

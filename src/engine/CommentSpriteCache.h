@@ -4,18 +4,20 @@
 // not by the comment, so identical comments share one and a seek back finds them still there.
 // Sprites not drawn lately are freed, least recently drawn first, once the cache holds more
 // than its byte budget; those drawn in the current pass are always kept. A sprite not drawn for
-// a number of passes is freed even under the budget: after a size change the old sizes' sprites
-// would otherwise stay until the budget pushed them out, so an hour of play would keep growing
-// toward the budget instead of holding what the last half minute drew. The text's and the
-// shadow's opacity are rendered into the sprite's premultiplied alpha, so the blend's one alpha
-// multiply applies them and a pass costs the same at any opacity. GUI thread only; pixels are
-// picture pixels.
+// a number of passes, or for a while (a slow or starved player paints few passes), is freed even
+// under the budget: after a size change the old sizes' sprites would otherwise stay until the
+// budget pushed them out, so an hour of play would keep growing toward the budget instead of
+// holding what the last half minute drew. The text's and the shadow's opacity are rendered into
+// the sprite's premultiplied alpha, so the blend's one alpha multiply applies them and a pass
+// costs the same at any opacity. GUI thread only; pixels are picture pixels.
 
 #include <cairo.h>
 #include <pango/pango.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <optional>
 #include <string>
@@ -36,9 +38,15 @@ class CommentSpriteCache {
     // About half a minute at 60 pictures a second: a seek back a few steps still finds its
     // sprites.
     static constexpr std::uint32_t kDefaultIdlePasses = 1800;
+    // The same half minute for a player that paints few pictures.
+    static constexpr std::chrono::milliseconds kDefaultIdleTime{30000};
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
+    // clock (steady_clock::now when empty) times the passes.
     explicit CommentSpriteCache(std::size_t byteBudget = kDefaultByteBudget,
-                                std::uint32_t idlePasses = kDefaultIdlePasses);
+                                std::uint32_t idlePasses = kDefaultIdlePasses,
+                                std::chrono::milliseconds idleTime = kDefaultIdleTime,
+                                Clock clock = {});
     ~CommentSpriteCache();
     CommentSpriteCache(const CommentSpriteCache&) = delete;
     CommentSpriteCache& operator=(const CommentSpriteCache&) = delete;
@@ -49,8 +57,8 @@ class CommentSpriteCache {
     // Draws comment (its shadow in shadowColour first when shadow is on) with its text's top-left
     // corner at (x, row), from the sprite of its look, rendered when no sprite shows that look.
     void Draw(const Comment& comment, bool shadow, const CommentColour& shadowColour);
-    // Hands the pixels back to Cairo, frees the sprites not drawn in the last idle passes, then
-    // the least recently drawn ones while the cache is over its budget.
+    // Hands the pixels back to Cairo, frees the sprites not drawn within the idle passes or the
+    // idle time, then the least recently drawn ones while the cache is over its budget.
     void EndPass();
     // Frees every sprite.
     void Release();
@@ -83,6 +91,7 @@ class CommentSpriteCache {
         std::size_t hash = 0;
         std::size_t bytes = 0;
         std::uint32_t lastPass = 0;
+        std::chrono::steady_clock::time_point lastTime{};
     };
     using SpriteList = std::list<Sprite>;
 
@@ -98,6 +107,9 @@ class CommentSpriteCache {
     std::unordered_multimap<std::size_t, SpriteList::iterator> m_index;
     std::size_t m_byteBudget;
     std::uint32_t m_idlePasses;
+    std::chrono::milliseconds m_idleTime;
+    Clock m_clock;
+    std::chrono::steady_clock::time_point m_passTime{};
     std::size_t m_bytes = 0;
     std::size_t m_drawnThisPass = 0;
     cairo_t* m_cairo = nullptr;  // of the current pass

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -441,38 +442,47 @@ TEST_F(DrawingPictureTest, SpriteBudgetFreesTheLeastRecentlyDrawnFirst) {
     cairo_destroy(cr);
 }
 
-// A sprite not drawn for more than the idle passes is freed even far under the byte budget; one
-// drawn within them stays, and a look that comes back after it was freed is rendered again.
-TEST_F(DrawingPictureTest, SpritesNotDrawnForTheIdlePassesAreFreedUnderTheBudget) {
+// A sprite not drawn for more than the idle passes, or for longer than the idle time, is freed
+// even far under the byte budget; one drawn within both stays, and a look that comes back after
+// it was freed is rendered again. The time counts for a player that paints few pictures.
+TEST_F(DrawingPictureTest, SpritesNotDrawnForTheIdlePassesOrTimeAreFreedUnderTheBudget) {
     const Comment& a = AddAt(10, 10, CommentColourId::White, "甲");
     const Comment& b = AddAt(10, 40, CommentColourId::Red, "甲");
     Surface picture = MakeSurface(200, 100);
     cairo_t* cr = cairo_create(picture.get());
     const CommentColour& black = engine.ShadowColour();
+    using namespace std::chrono_literals;
     constexpr std::uint32_t kIdle = 3;
+    constexpr std::chrono::milliseconds kIdleTime = 1000ms;
     struct Case {
-        std::uint32_t passesWithoutA;  // passes that drew only b after the one that drew a
+        std::uint32_t passesWithoutA;     // passes that drew only b after the one that drew a
+        std::chrono::milliseconds apart;  // time between two passes
         bool aHeld;
     };
-    const Case cases[] = {{1, true}, {kIdle, true}, {kIdle + 1, false}, {kIdle + 5, false}};
+    const Case cases[] = {
+        {1, 10ms, true},          {kIdle, 10ms, true}, {kIdle + 1, 10ms, false},
+        {kIdle + 5, 10ms, false}, {1, 1000ms, true},  // exactly the idle time is not beyond it
+        {1, 1001ms, false},       {2, 600ms, false},  // slow passes: the time runs out first
+    };
     for (const Case& c : cases) {
-        CommentSpriteCache cache(CommentSpriteCache::kDefaultByteBudget, kIdle);
-        cache.BeginPass(cr);
-        cache.Draw(a, true, black);
-        cache.Draw(b, true, black);
-        cache.EndPass();
-        const std::size_t both = cache.Bytes();
-        for (std::uint32_t i = 0; i < c.passesWithoutA; ++i) {
+        std::chrono::steady_clock::time_point now{};
+        CommentSpriteCache cache(CommentSpriteCache::kDefaultByteBudget, kIdle, kIdleTime,
+                                 [&now] { return now; });
+        const auto pass = [&](std::vector<const Comment*> drawn) {
             cache.BeginPass(cr);
-            cache.Draw(b, true, black);
+            for (const Comment* comment : drawn) cache.Draw(*comment, true, black);
             cache.EndPass();
-        }
-        EXPECT_EQ(cache.Size(), c.aHeld ? 2u : 1u) << c.passesWithoutA << " passes";
-        EXPECT_EQ(cache.Bytes() < both, !c.aHeld) << c.passesWithoutA << " passes";
-        cache.BeginPass(cr);
-        cache.Draw(a, true, black);
-        cache.EndPass();
-        EXPECT_EQ(cache.RenderCount(), c.aHeld ? 2u : 3u) << c.passesWithoutA << " passes";
+            now += c.apart;
+        };
+        pass({&a, &b});
+        const std::size_t both = cache.Bytes();
+        for (std::uint32_t i = 0; i < c.passesWithoutA; ++i) pass({&b});
+        const std::string name = std::to_string(c.passesWithoutA) + " passes " +
+                                 std::to_string(c.apart.count()) + " ms apart";
+        EXPECT_EQ(cache.Size(), c.aHeld ? 2u : 1u) << name;
+        EXPECT_EQ(cache.Bytes() < both, !c.aHeld) << name;
+        pass({&a});
+        EXPECT_EQ(cache.RenderCount(), c.aHeld ? 2u : 3u) << name;
     }
     cairo_destroy(cr);
 }
