@@ -19,7 +19,8 @@
 // bench/soak/plot.sh draws the CSV as a PNG.
 //
 // At the end the player is asked to close; one still running 30 s later is reported with its
-// windows, its threads' states and (with gdb installed) their stacks.
+// windows, its threads' states and (with gdb installed) their stacks, then given two minutes
+// more to tell a slow close from a hung one.
 //
 // Exit status: 0 when the player lived through it, 1 when it died or hung, 2 for bad arguments.
 // The figures are reported, not judged: growth goals belong to the person reading them.
@@ -430,7 +431,20 @@ int main(int argc, char** argv) {
                      exited ? ("status " + std::to_string(status)).c_str()
                             : "still running 30 s after it was asked to close",
                      player.ErrorOutput().c_str());
-        if (!exited) ReportStuckPlayer(player.Pid(), window, screen, fullScreen);
+        if (!exited) {
+            ReportStuckPlayer(player.Pid(), window, screen, fullScreen);
+            // A player starved by a loaded machine closes late; a hung one never does.
+            const auto asked = Clock::now();
+            if (player.WaitForExit(120s, &status)) {
+                std::fprintf(stderr,
+                             "telvo-soak: the player closed %.0f s after the report (status %d)\n",
+                             std::chrono::duration<double>(Clock::now() - asked).count(), status);
+            } else {
+                std::fprintf(stderr,
+                             "telvo-soak: the player was still running 150 s after it was "
+                             "asked to close\n");
+            }
+        }
         return 1;
     }
     return 0;
