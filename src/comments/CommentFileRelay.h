@@ -1,7 +1,7 @@
 #pragma once
 // Hands what a comment file reader reports to another handler that runs on a second thread,
 // so that parsing a large file and keeping its chats (NG filtering, mails, records) take a core
-// each. Events go over in batches of a few thousand chats through a small ring of reused
+// each. Events go over in batches of some ten thousand chats through a small ring of reused
 // buffers: no lock and, once the buffers have grown, no allocation per chat. The handler sees
 // exactly the events, in the order, that it would have seen read directly.
 //
@@ -21,8 +21,10 @@
 
 class CommentFileRelay final : public CommentFileHandler {
   public:
-    // Sizes a batch; a batch also goes over once its strings reach kBatchBytes.
-    static constexpr std::size_t kBatchEvents = 4096;
+    // Sizes a batch; a batch also goes over once its strings reach kBatchBytes. Each hand-over
+    // may put a thread to sleep, and on a busy machine a sleeping thread waits for a core: at
+    // 4096 events a load of a million chats came out slower than on one thread.
+    static constexpr std::size_t kBatchEvents = 16384;
     static constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
 
     // target must outlive the relay, and is used by one thread at a time: the reading thread

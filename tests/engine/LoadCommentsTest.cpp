@@ -251,7 +251,7 @@ TEST_F(LoadCommentsTest, KeepsFileOrderForEqualStartsAndPutsNegativeStartsLast) 
 // ---- Files large enough to be kept on a second thread ----
 
 // Far more chats than one hand-over between the reading thread and the one that keeps them.
-constexpr int kManyChats = 30000;
+constexpr int kManyChats = 40000;
 
 std::string ManyChats(int n, const std::function<std::string(int)>& attributes,
                       const std::function<std::string(int)>& text) {
