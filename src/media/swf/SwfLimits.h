@@ -38,4 +38,6 @@ constexpr std::size_t kSwfMaxSoundBytes = 64u << 20;       // compressed stream 
 constexpr std::size_t kSwfMaxEventSoundBytes = 64u << 20;  // compressed event sounds kept
 // Decoded sound is 44.1 kHz stereo 16-bit: this many bytes (about 12 minutes) per sound.
 constexpr std::size_t kSwfMaxDecodedSoundBytes = 128u << 20;
+// A decoding that gives nothing for this long is given up, with what it gave.
+constexpr int kSwfStalledDecodeSeconds = 10;
 constexpr std::size_t kSwfMaxSoundStartsPerFrame = 64;  // StartSound tags kept per frame

@@ -5,7 +5,6 @@
 #include <gst/gst.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "media/swf/SwfLimits.h"
@@ -48,12 +47,51 @@ bool DecoderFor(const SwfSoundCoding& coding, GstCaps** caps, const char** eleme
     }
 }
 
+// The most frames a byte of any format gives at the mix's rate (2-bit ADPCM at 5.5 kHz: 32),
+// so a declared length cannot make room out of proportion to the data.
+constexpr std::size_t kMaxFramesPerByte = 32;
+
+// On the streaming thread, for every decoded buffer.
+GstFlowReturn TakeSample(GstAppSink* sink, gpointer user) {
+    auto* pcm = static_cast<SwfPcm*>(user);
+    GstSample* sample = gst_app_sink_pull_sample(sink);
+    if (!sample) return GST_FLOW_EOS;
+    bool more = true;
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstMapInfo map;
+    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        more = pcm->Append(reinterpret_cast<const std::int16_t*>(map.data), map.size / 4,
+                           kSwfMaxDecodedSoundBytes);
+        gst_buffer_unmap(buffer, &map);
+    }
+    gst_sample_unref(sample);
+    return more ? GST_FLOW_OK : GST_FLOW_EOS;
+}
+
+void TakeEnd(GstAppSink*, gpointer user) {
+    static_cast<SwfPcm*>(user)->Finish();
+}
+
+// On whichever thread posts: an error ends decoding (the source stops); nobody reads this bus,
+// so nothing is kept on it.
+GstBusSyncReply OnMessage(GstBus*, GstMessage* message, gpointer user) {
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) static_cast<SwfPcm*>(user)->Finish();
+    return GST_BUS_DROP;
+}
+
+void ReleaseChunk(gpointer chunk) {
+    delete static_cast<std::shared_ptr<const std::vector<std::uint8_t>>*>(chunk);
+}
+
 }  // namespace
 
-std::shared_ptr<const SwfPcm> DecodeSwfSound(
-    const SwfSoundCoding& coding,
-    const std::vector<std::shared_ptr<const std::vector<std::uint8_t>>>& chunks) {
-    if (chunks.empty() || coding.rate <= 0) return nullptr;
+std::unique_ptr<SwfSoundDecoding> SwfSoundDecoding::Start(const SwfSoundCoding& coding,
+                                                          const Chunks& chunks,
+                                                          std::size_t expectedFrames) {
+    std::size_t bytes = 0;
+    for (const auto& chunk : chunks)
+        if (chunk) bytes += chunk->size();
+    if (bytes == 0 || coding.rate <= 0) return nullptr;
     if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr)) return nullptr;
     GstCaps* caps = nullptr;
     const char* elements = nullptr;
@@ -71,8 +109,23 @@ std::shared_ptr<const SwfPcm> DecodeSwfSound(
         gst_caps_unref(caps);
         return nullptr;
     }
-    GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline), "in");
+    std::unique_ptr<SwfSoundDecoding> decoding(new SwfSoundDecoding);
+    decoding->m_pipeline = pipeline;
+    SwfPcm* pcm = decoding->m_pcm.get();
+    pcm->Reserve(
+        std::min({expectedFrames, bytes * kMaxFramesPerByte, kSwfMaxDecodedSoundBytes / 4}));
+
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_bus_set_sync_handler(bus, &OnMessage, pcm, nullptr);
+    gst_object_unref(bus);
     GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = &TakeSample;
+    callbacks.eos = &TakeEnd;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, pcm, nullptr);
+    gst_object_unref(sink);
+
+    GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline), "in");
     g_object_set(source, "caps", caps, "max-bytes", static_cast<guint64>(0), nullptr);
     gst_caps_unref(caps);
     const bool raw = coding.format == static_cast<std::uint8_t>(SwfSoundFormat::PcmNative) ||
@@ -81,7 +134,11 @@ std::shared_ptr<const SwfPcm> DecodeSwfSound(
     std::uint64_t samples = 0;
     for (const auto& chunk : chunks) {
         if (!chunk || chunk->empty()) continue;
-        GstBuffer* buffer = gst_buffer_new_memdup(chunk->data(), chunk->size());
+        // The movie's bytes are lent to the buffer, kept alive by it, not copied.
+        auto* kept = new std::shared_ptr<const std::vector<std::uint8_t>>(chunk);
+        GstBuffer* buffer = gst_buffer_new_wrapped_full(
+            GST_MEMORY_FLAG_READONLY, const_cast<std::uint8_t*>(chunk->data()), chunk->size(), 0,
+            chunk->size(), kept, &ReleaseChunk);
         if (raw) {
             // Raw audio carries no timing of its own: stamp it from the samples before it.
             GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(samples, GST_SECOND, coding.rate);
@@ -90,46 +147,15 @@ std::shared_ptr<const SwfPcm> DecodeSwfSound(
         gst_app_src_push_buffer(GST_APP_SRC(source), buffer);
     }
     gst_app_src_end_of_stream(GST_APP_SRC(source));
-
-    auto pcm = std::make_shared<SwfPcm>();
-    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
-        GstBus* bus = gst_element_get_bus(pipeline);
-        for (int idle = 0; idle < 10;) {
-            // A decoder error ends the stream too (the source stops and sends it on), but a stuck
-            // element must not hold the caller forever: wait in steps and look at the bus.
-            GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), GST_SECOND);
-            if (!sample) {
-                if (gst_app_sink_is_eos(GST_APP_SINK(sink))) break;
-                GstMessage* failed = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
-                if (failed) {
-                    gst_message_unref(failed);
-                    break;
-                }
-                ++idle;
-                continue;
-            }
-            idle = 0;
-            GstBuffer* buffer = gst_sample_get_buffer(sample);
-            GstMapInfo map;
-            if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-                const std::size_t have = pcm->samples.size() * sizeof(std::int16_t);
-                const std::size_t take = std::min<std::size_t>(
-                    map.size & ~std::size_t(3),
-                    kSwfMaxDecodedSoundBytes - std::min(have, kSwfMaxDecodedSoundBytes));
-                const std::size_t at = pcm->samples.size();
-                pcm->samples.resize(at + take / sizeof(std::int16_t));
-                std::memcpy(pcm->samples.data() + at, map.data, take);
-                gst_buffer_unmap(buffer, &map);
-            }
-            gst_sample_unref(sample);
-            if (pcm->samples.size() * sizeof(std::int16_t) >= kSwfMaxDecodedSoundBytes) break;
-        }
-        gst_object_unref(bus);
-    }
-    gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(source);
-    gst_object_unref(sink);
-    gst_object_unref(pipeline);
-    if (pcm->samples.empty()) return nullptr;
-    return pcm;
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+        pcm->Finish();
+    return decoding;
+}
+
+SwfSoundDecoding::~SwfSoundDecoding() {
+    // Joins the streaming thread: no callback runs after this.
+    gst_element_set_state(m_pipeline, GST_STATE_NULL);
+    gst_object_unref(m_pipeline);
+    m_pcm->Finish();
 }

@@ -1,12 +1,17 @@
 #include "media/swf/SwfSoundMixer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 
 namespace {
 
 constexpr std::size_t kMaxCompleted = 256;  // completions kept until taken
 constexpr std::int64_t kUnity = 32768;
 const std::string kWholeMovie;  // the transform of a Sound object without a target
+constexpr std::size_t kToTheEnd = SIZE_MAX;
+// How often a Mix waiting for decoded frames looks again.
+constexpr auto kDecodedFramesPoll = std::chrono::milliseconds(5);
 
 // A transform's speaker mix with its volume in it, kUnity full.
 SwfSoundMixer::Gain TransformGain(const SwfSoundTransform& t) {
@@ -35,8 +40,7 @@ bool SwfSoundMixer::Start(std::uint16_t id, std::shared_ptr<const SwfPcm> pcm,
     Voice v;
     v.id = id;
     v.owner = owner;
-    v.end = pcm->Frames();
-    if (info.hasOutPoint) v.end = std::min<std::size_t>(v.end, info.outPoint);
+    v.end = info.hasOutPoint ? info.outPoint : kToTheEnd;
     if (info.hasInPoint) v.begin = std::min<std::size_t>(v.end, info.inPoint);
     v.pos = v.begin;
     v.loopsLeft = std::max<std::uint32_t>(1, info.loops);
@@ -83,12 +87,20 @@ bool SwfSoundMixer::StartStream(std::shared_ptr<const SwfPcm> pcm, std::size_t f
                    m_voices.end());
     at = m_position;
     if (stream != kSwfMainStream) m_held.insert(stream);
-    if (!pcm) return true;
+    StreamClock& clock = m_clocks[stream];
+    clock = StreamClock{};
+    clock.startAt = at;
+    if (!pcm) {
+        clock.ended = true;
+        clock.endAt = at;
+        return true;
+    }
     Voice v;
     v.stream = stream;
     v.owner.target = target;
-    v.end = pcm->Frames();
-    v.begin = v.pos = std::min(from, v.end);
+    v.end = kToTheEnd;
+    v.begin = v.pos = from;
+    v.clock = clock;
     v.pcm = std::move(pcm);
     m_voices.push_back(std::move(v));
     return true;
@@ -97,6 +109,7 @@ bool SwfSoundMixer::StartStream(std::shared_ptr<const SwfPcm> pcm, std::size_t f
 void SwfSoundMixer::StopStream(std::uint32_t stream) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_held.erase(stream);
+    m_clocks.erase(stream);
     m_voices.erase(std::remove_if(m_voices.begin(), m_voices.end(),
                                   [stream](const Voice& v) { return v.stream == stream; }),
                    m_voices.end());
@@ -129,8 +142,23 @@ void SwfSoundMixer::Reset() {
     m_voices.clear();
     m_completed.clear();  // stopped, not completed
     m_held.clear();
+    m_clocks.clear();
     m_position = 0;
     m_closed = false;
+}
+
+void SwfSoundMixer::Close() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_closed = true;
+    m_closing.notify_all();
+}
+
+bool SwfSoundMixer::Clock(std::uint32_t stream, StreamClock& clock) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_clocks.find(stream);
+    if (it == m_clocks.end()) return false;
+    clock = it->second;
+    return true;
 }
 
 SwfSoundMixer::Gain SwfSoundMixer::GainOf(const Voice& v) const {
@@ -144,15 +172,35 @@ SwfSoundMixer::Gain SwfSoundMixer::GainOf(const Voice& v) const {
     return gain;
 }
 
-bool SwfSoundMixer::MixVoice(Voice& v, std::int32_t* sum, std::size_t frames, const Gain& gain) {
-    const std::int16_t* samples = v.pcm->samples.data();
+bool SwfSoundMixer::Ready(const Voice& v, std::size_t frames) {
+    const SwfPcm::Snapshot pcm = v.pcm->Read();
+    return pcm.finished || v.pos >= v.end ||
+           pcm.frames >= std::min(v.end, v.pos + std::min(frames, v.end - v.pos));
+}
+
+bool SwfSoundMixer::MixVoice(Voice& v, std::int32_t* sum, std::size_t frames, std::uint64_t at,
+                             const Gain& gain) {
+    const SwfPcm::Snapshot pcm = v.pcm->Read();
+    const std::int16_t* samples = pcm.samples;
+    // Where the voice stops for now: its end, or the last frame decoded so far.
+    const std::size_t end = std::min(v.end, pcm.frames);
     const auto& env = v.envelope;
     for (std::size_t i = 0; i < frames; ++i) {
-        if (v.pos >= v.end) {
-            if (v.loopsLeft <= 1 || v.begin >= v.end) return false;
+        if (v.pos >= end) {
+            if (v.pos < v.end && !pcm.finished) {
+                // Not decoded yet: silence here, and the sound goes on from this frame later.
+                ++v.clock.startAt;
+                continue;
+            }
+            if (v.loopsLeft <= 1 || v.begin >= end) {
+                v.clock.ended = true;
+                v.clock.endAt = at + i;
+                return false;
+            }
             --v.loopsLeft;
             v.pos = v.begin;
         }
+        v.clock.begun = true;
         const std::int64_t inL = samples[2 * v.pos], inR = samples[2 * v.pos + 1];
         std::int64_t outL = (inL * gain.ll + inR * gain.lr) / kUnity;
         std::int64_t outR = (inL * gain.rl + inR * gain.rr) / kUnity;
@@ -186,7 +234,12 @@ bool SwfSoundMixer::MixVoice(Voice& v, std::int32_t* sum, std::size_t frames, co
 }
 
 bool SwfSoundMixer::Mix(std::int16_t* out, std::size_t frames) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // The voices are started and stopped meanwhile: looked at afresh after each wait.
+    while (!m_closed && !m_voices.empty() &&
+           std::none_of(m_voices.begin(), m_voices.end(),
+                        [frames](const Voice& v) { return Ready(v, frames); }))
+        m_closing.wait_for(lock, kDecodedFramesPoll);
     if (m_closed || (m_voices.empty() && m_held.empty())) {
         m_closed = true;
         return false;
@@ -194,8 +247,13 @@ bool SwfSoundMixer::Mix(std::int16_t* out, std::size_t frames) {
     m_sum.assign(frames * 2, 0);
     m_voices.erase(std::remove_if(m_voices.begin(), m_voices.end(),
                                   [&](Voice& v) {
-                                      if (MixVoice(v, m_sum.data(), frames, GainOf(v)))
-                                          return false;
+                                      const bool playing =
+                                          MixVoice(v, m_sum.data(), frames, m_position, GainOf(v));
+                                      if (v.stream) {
+                                          auto clock = m_clocks.find(v.stream);
+                                          if (clock != m_clocks.end()) clock->second = v.clock;
+                                      }
+                                      if (playing) return false;
                                       if (v.owner.script && m_completed.size() < kMaxCompleted)
                                           m_completed.push_back(v.owner.script);
                                       return true;

@@ -4,10 +4,12 @@
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "media/swf/SwfLimits.h"
 #include "media/swf/SwfMovie.h"
 
 namespace {
@@ -28,15 +30,21 @@ GstElement* DefaultSink() {
 }  // namespace
 
 SwfSoundOutput::SwfSoundOutput(const SwfMovie& movie, SwfAudioSinkFactory sinkFactory)
-    : m_movie(movie), m_sinkFactory(std::move(sinkFactory)) {}
+    : m_movie(movie), m_sinkFactory(std::move(sinkFactory)) {
+    // Playing starts with it, so its decoding starts now; a long soundtrack has a head start.
+    if (m_movie.streamSound.present) Decoded(m_movie.streamSound);
+}
 
 SwfSoundOutput::~SwfSoundOutput() {
     Stop();
+    m_decodings.clear();  // before the movie whose bytes they read
 }
 
 void SwfSoundOutput::Stop() {
     m_streamOn = false;
     if (m_pipeline) {
+        // A mix waiting for decoded frames holds the streaming thread the state change joins.
+        m_mixer.Close();
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
         gst_object_unref(m_pipeline);
         m_pipeline = nullptr;
@@ -120,13 +128,37 @@ bool SwfSoundOutput::WithVoice(const std::function<bool()>& add) {
     return Launch();
 }
 
+std::shared_ptr<const SwfPcm> SwfSoundOutput::Decode(const SwfSoundCoding& coding,
+                                                     const SwfSoundDecoding::Chunks& chunks,
+                                                     std::uint64_t samples) {
+    const std::size_t expected =
+        coding.rate > 0 ? gst_util_uint64_scale(samples, kSwfMixRate, coding.rate) : 0;
+    std::unique_ptr<SwfSoundDecoding> decoding = SwfSoundDecoding::Start(coding, chunks, expected);
+    if (!decoding) return nullptr;
+    std::shared_ptr<const SwfPcm> pcm = decoding->Pcm();
+    m_decodings.push_back(std::move(decoding));
+    return pcm;
+}
+
+void SwfSoundOutput::TidyDecodings() {
+    const auto now = std::chrono::steady_clock::now();
+    const auto stalled = std::chrono::seconds(kSwfStalledDecodeSeconds);
+    m_decodings.erase(std::remove_if(m_decodings.begin(), m_decodings.end(),
+                                     [&](const std::unique_ptr<SwfSoundDecoding>& d) {
+                                         return d->Finished() ||
+                                                now - d->Pcm()->LastProgress() > stalled;
+                                     }),
+                      m_decodings.end());
+}
+
 std::shared_ptr<const SwfPcm> SwfSoundOutput::Decoded(std::uint16_t id) {
     auto it = m_decoded.find(id);
     if (it != m_decoded.end()) return it->second;
+    TidyDecodings();
     auto sound = m_movie.sounds.find(id);
     std::shared_ptr<const SwfPcm> pcm;
     if (sound != m_movie.sounds.end())
-        pcm = DecodeSwfSound(sound->second.coding, {sound->second.data});
+        pcm = Decode(sound->second.coding, {sound->second.data}, sound->second.samples);
     m_decoded[id] = pcm;
     return pcm;
 }
@@ -134,9 +166,12 @@ std::shared_ptr<const SwfPcm> SwfSoundOutput::Decoded(std::uint16_t id) {
 std::shared_ptr<const SwfPcm> SwfSoundOutput::Decoded(const SwfStreamSound& sound) {
     auto it = m_streams.find(&sound);
     if (it != m_streams.end()) return it->second;
-    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> chunks;
+    TidyDecodings();
+    SwfSoundDecoding::Chunks chunks;
     for (const auto& [f, data] : sound.blocks) chunks.push_back(data);
-    auto pcm = DecodeSwfSound(sound.Coding(), chunks);
+    std::uint64_t samples = 0;
+    for (const auto& [f, count] : sound.blockSamples) samples += count;
+    auto pcm = Decode(sound.Coding(), chunks, samples);
     m_streams[&sound] = pcm;
     return pcm;
 }
@@ -158,8 +193,7 @@ void SwfSoundOutput::StopSounds() {
 }
 
 bool SwfSoundOutput::StartStreamVoice(const SwfStreamSound& sound, std::uint32_t stream,
-                                      std::uint32_t& frame, const std::string& target,
-                                      std::uint64_t& at, std::uint64_t& length) {
+                                      std::uint32_t& frame, const std::string& target) {
     auto first = sound.blocks.lower_bound(frame);
     if (first == sound.blocks.end() || sound.rate <= 0) return false;
     std::shared_ptr<const SwfPcm> pcm = Decoded(sound);
@@ -175,22 +209,20 @@ bool SwfSoundOutput::StartStreamVoice(const SwfStreamSound& sound, std::uint32_t
     if (seek != sound.seekSamples.end()) before = std::max<std::int64_t>(0, before + seek->second);
     const std::size_t from =
         gst_util_uint64_scale(static_cast<std::uint64_t>(before), kSwfMixRate, sound.rate);
-    if (from >= pcm->Frames()) return false;
+    // Known short only once decoded whole; else the voice ends where the sound does.
+    if (pcm->Finished() && from >= pcm->Frames()) return false;
+    std::uint64_t at = 0;
     if (!WithVoice([&] { return m_mixer.StartStream(pcm, from, at, stream, target); }))
         return false;
     frame = first->first;
-    length = pcm->Frames() - from;
     return true;
 }
 
 bool SwfSoundOutput::StartStream(std::uint32_t frame, std::uint32_t* firstFrame) {
     StopStream();
-    std::uint64_t at = 0, length = 0;
-    if (!StartStreamVoice(m_movie.streamSound, kSwfMainStream, frame, "_level0", at, length))
-        return false;
+    if (!StartStreamVoice(m_movie.streamSound, kSwfMainStream, frame, "_level0")) return false;
     m_streamOn = true;
-    m_streamStart = at;
-    m_streamEnd = at + length;
+    m_streamSeconds = 0;
     if (firstFrame) *firstFrame = frame;
     return true;
 }
@@ -198,8 +230,7 @@ bool SwfSoundOutput::StartStream(std::uint32_t frame, std::uint32_t* firstFrame)
 bool SwfSoundOutput::StartClipStream(std::uint32_t stream, const SwfStreamSound& sound,
                                      std::uint32_t frame, const std::string& target) {
     if (!sound.blocks.count(frame)) return false;
-    std::uint64_t at = 0, length = 0;
-    return StartStreamVoice(sound, stream, frame, target, at, length);
+    return StartStreamVoice(sound, stream, frame, target);
 }
 
 void SwfSoundOutput::StopClipStream(std::uint32_t stream) {
@@ -214,6 +245,7 @@ void SwfSoundOutput::StopStream() {
 bool SwfSoundOutput::StreamPosition(double& seconds, bool& ended) {
     ended = false;
     if (!m_pipeline || !m_streamOn) return false;
+    TidyDecodings();
     if (!m_ended) {
         GstBus* bus = gst_element_get_bus(m_pipeline);
         GstMessage* message = gst_bus_pop_filtered(
@@ -224,18 +256,34 @@ bool SwfSoundOutput::StreamPosition(double& seconds, bool& ended) {
             m_ended = true;
         }
     }
-    std::uint64_t played = m_streamEnd;
-    if (!m_ended) {
-        gint64 position = 0;
-        if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position) || position < 0)
-            return false;
-        played = gst_util_uint64_scale(position, kSwfMixRate, GST_SECOND);
+    SwfSoundMixer::StreamClock clock;
+    if (!m_mixer.Clock(kSwfMainStream, clock)) return false;
+    if (clock.ended && (m_ended || !clock.begun)) {
+        // Played out, or nothing of it was there to play.
+        ended = true;
+        seconds = double(clock.endAt - std::min(clock.endAt, clock.startAt)) / kSwfMixRate;
+        return true;
     }
-    if (played < m_streamStart) return false;
-    if (played >= m_streamEnd) {
-        played = m_streamEnd;
+    if (m_ended) {
+        // The pipeline failed before the sound's end: it stops where it was.
+        ended = true;
+        seconds = m_streamSeconds;
+        return true;
+    }
+    if (!clock.begun) {
+        seconds = 0;
+        return true;
+    }
+    gint64 position = 0;
+    if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position) || position < 0)
+        return false;
+    std::uint64_t played = gst_util_uint64_scale(position, kSwfMixRate, GST_SECOND);
+    if (played < clock.startAt) return false;
+    if (clock.ended && played >= clock.endAt) {
+        played = clock.endAt;
         ended = true;
     }
-    seconds = double(played - m_streamStart) / kSwfMixRate;
+    seconds = double(played - clock.startAt) / kSwfMixRate;
+    m_streamSeconds = seconds;
     return true;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Plays the movie's sound through one GStreamer pipeline: appsrc (our own mix, 44.1 kHz stereo)
-// → audioconvert → audioresample → volume → sink. The stream sound and the event sounds are
-// decoded on first use (SwfSoundDecode) and mixed by SwfSoundMixer, which the source asks for
-// a buffer at a time, so a sound started now is heard within a buffer or two. The pipeline runs
-// while any voice plays and ends with the last; the next sound starts a new one.
-// GUI thread only (the mixer is what the streaming thread shares).
+// → audioconvert → audioresample → volume → sink. The main stream sound starts decoding when the
+// output is made, the event sounds and clips' streams on first use (SwfSoundDecode, on
+// GStreamer's threads: nothing here waits for it), and SwfSoundMixer mixes them as they fill,
+// asked by the source for a buffer at a time, so a sound started now is heard within a buffer
+// or two of its first decoded frames. The pipeline runs while any voice plays and ends with the
+// last; the next sound starts a new one. Destroying the output stops any decoding.
+// GUI thread only (the mixer and the decoded sounds are what other threads share).
 
 #include <cstdint>
 #include <functional>
@@ -40,8 +42,10 @@ class SwfSoundOutput {
     void StopStream();
     // The stream sound was started and not stopped since (it may have played out).
     bool StreamStarted() const { return m_streamOn; }
-    // Seconds of the stream sound played, from the pipeline's clock; false before it has begun.
-    // Once it has played out (or the pipeline failed): its length, with `ended` set.
+    // Seconds of the stream sound played, from the pipeline's clock: 0 while its first frames
+    // are being decoded (the picture waits for its sound), false while the pipeline has not
+    // reached it yet. Once it has played out: its length, with `ended` set; when the pipeline
+    // failed, where it was, with `ended` set.
     bool StreamPosition(double& seconds, bool& ended);
 
     // A clip's stream sound, as voice `stream` (above kSwfMainStream), from the block of the
@@ -78,10 +82,16 @@ class SwfSoundOutput {
     static void NeedData(GstAppSrc* source, unsigned length, void* self);
     std::shared_ptr<const SwfPcm> Decoded(std::uint16_t id);
     std::shared_ptr<const SwfPcm> Decoded(const SwfStreamSound& sound);
+    std::shared_ptr<const SwfPcm> Decode(const SwfSoundCoding& coding,
+                                         const SwfSoundDecoding::Chunks& chunks,
+                                         std::uint64_t samples);
+    // Lets go of finished decodings, and ends any that gave nothing for kSwfStalledDecodeSeconds
+    // (a stuck decoder must not hold a voice, or the picture following it, forever).
+    void TidyDecodings();
     // Starts `sound` as voice `stream` from the block of frame `frame` or the next one with a
-    // block; `at` and `length` get the mix position it starts at and the frames it lasts.
+    // block.
     bool StartStreamVoice(const SwfStreamSound& sound, std::uint32_t stream, std::uint32_t& frame,
-                          const std::string& target, std::uint64_t& at, std::uint64_t& length);
+                          const std::string& target);
 
     const SwfMovie& m_movie;
     SwfAudioSinkFactory m_sinkFactory;
@@ -94,6 +104,7 @@ class SwfSoundOutput {
     // Decoded sounds by id and stream sounds by timeline (null: cannot be decoded).
     std::map<std::uint16_t, std::shared_ptr<const SwfPcm>> m_decoded;
     std::map<const SwfStreamSound*, std::shared_ptr<const SwfPcm>> m_streams;
+    std::vector<std::unique_ptr<SwfSoundDecoding>> m_decodings;  // not finished when last looked
     bool m_streamOn = false;
-    std::uint64_t m_streamStart = 0, m_streamEnd = 0;  // mix positions, frames
+    double m_streamSeconds = 0;  // the last position told
 };

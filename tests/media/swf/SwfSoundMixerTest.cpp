@@ -1,9 +1,15 @@
 // The movie's mixer on its own: points, loops and envelopes shape each voice, voices sum and clip,
-// stopping one leaves the others, and the mix closes when nothing is left.
+// stopping one leaves the others, and the mix closes when nothing is left. Sounds still being
+// decoded: the mix waits while every voice waits for frames, a voice that runs out of decoded
+// frames while others play waits silently and its stream's clock with it, and closing wakes a
+// waiting mix.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "media/swf/SwfSoundMixer.h"
@@ -13,12 +19,12 @@ namespace {
 // Left and right both `value(i)` for frame i.
 template <typename F>
 std::shared_ptr<const SwfPcm> Pcm(std::size_t frames, F value) {
-    auto pcm = std::make_shared<SwfPcm>();
+    std::vector<std::int16_t> samples;
     for (std::size_t i = 0; i < frames; ++i) {
-        pcm->samples.push_back(static_cast<std::int16_t>(value(i)));
-        pcm->samples.push_back(static_cast<std::int16_t>(value(i)));
+        samples.push_back(static_cast<std::int16_t>(value(i)));
+        samples.push_back(static_cast<std::int16_t>(value(i)));
     }
-    return pcm;
+    return std::make_shared<SwfPcm>(std::move(samples));
 }
 
 // Mixes everything there is, in blocks of `block` frames; the left channel, or the right one.
@@ -113,6 +119,115 @@ TEST(SwfSoundMixer, VoicesSumClipAndStopOnTheirOwn) {
     EXPECT_FALSE(mixer.StartStream(loud, 0, at));
     mixer.Reset();
     EXPECT_TRUE(mixer.Start(1, loud, {}));
+}
+
+// Appends frames `from`..`to` of a ramp (frame i is i + 1, never silent) to a filling pcm.
+void AppendRamp(SwfPcm& pcm, int from, int to) {
+    std::vector<std::int16_t> samples;
+    for (int i = from; i < to; ++i) samples.insert(samples.end(), 2, std::int16_t(i + 1));
+    pcm.Append(samples.data(), samples.size() / 2, 1u << 20);
+}
+
+TEST(SwfSoundMixer, AVoiceAloneIsMixedWithoutGapsWhileItDecodes) {
+    SwfSoundMixer mixer;
+    auto pcm = std::make_shared<SwfPcm>();
+    std::uint64_t at = 0;
+    ASSERT_TRUE(mixer.StartStream(pcm, 0, at));
+    // The decoder, on a thread of its own, is slower than the mix: late with its first frames,
+    // and again after 13.
+    std::thread decoder([pcm] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        AppendRamp(*pcm, 0, 13);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        AppendRamp(*pcm, 13, 25);
+        pcm->Finish();
+    });
+    const std::vector<int> heard = MixAll(mixer, false, 10);
+    decoder.join();
+    ASSERT_EQ(heard.size(), 30u);
+    std::vector<int> whole;
+    for (int i = 1; i <= 25; ++i) whole.push_back(i);
+    whole.resize(30, 0);  // the last block's padding
+    EXPECT_EQ(heard, whole) << "no silence before the sound or inside it";
+    SwfSoundMixer::StreamClock clock;
+    ASSERT_TRUE(mixer.Clock(kSwfMainStream, clock));
+    EXPECT_TRUE(clock.begun);
+    EXPECT_TRUE(clock.ended);
+    EXPECT_EQ(clock.startAt, 0u);
+    EXPECT_EQ(clock.endAt, 25u);
+}
+
+TEST(SwfSoundMixer, AVoiceOutOfDecodedFramesWaitsAndItsClockWithIt) {
+    SwfSoundMixer mixer;
+    auto pcm = std::make_shared<SwfPcm>();
+    AppendRamp(*pcm, 0, 15);
+    std::uint64_t at = 0;
+    ASSERT_TRUE(mixer.StartStream(pcm, 0, at));
+    ASSERT_TRUE(mixer.Start(7, Pcm(100, [](std::size_t) { return 1000; }), {}));
+    std::int16_t buffer[2 * 10];
+    ASSERT_TRUE(mixer.Mix(buffer, 10));
+    EXPECT_EQ(buffer[2 * 9], 1010);
+    ASSERT_TRUE(mixer.Mix(buffer, 10)) << "waiting does not hold the other voices";
+    EXPECT_EQ(buffer[2 * 4], 1015) << "the last decoded frame";
+    EXPECT_EQ(buffer[2 * 5], 1000) << "then the stream is silent";
+    SwfSoundMixer::StreamClock clock;
+    ASSERT_TRUE(mixer.Clock(kSwfMainStream, clock));
+    EXPECT_TRUE(clock.begun);
+    EXPECT_FALSE(clock.ended);
+    EXPECT_EQ(clock.startAt, 5u) << "five frames waited: the stream sounds five frames later";
+
+    AppendRamp(*pcm, 15, 22);
+    pcm->Finish();
+    ASSERT_TRUE(mixer.Mix(buffer, 10));
+    EXPECT_EQ(buffer[0], 1016) << "on from the frame it waited at";
+    EXPECT_EQ(buffer[2 * 6], 1022);
+    EXPECT_EQ(buffer[2 * 7], 1000) << "its end";
+    ASSERT_TRUE(mixer.Clock(kSwfMainStream, clock));
+    EXPECT_TRUE(clock.ended);
+    EXPECT_EQ(clock.endAt, 27u) << "22 frames from position 5";
+}
+
+TEST(SwfSoundMixer, VoicesPastWhereTheirSoundEndedEndUnheard) {
+    struct Case {
+        const char* name;
+        bool stream;
+    };
+    for (const Case& c : {Case{"stream from frame 40", true}, Case{"event in point 40", false}}) {
+        SwfSoundMixer mixer;
+        auto pcm = std::make_shared<SwfPcm>();
+        std::uint64_t at = 0;
+        SwfSoundInfo info;
+        info.hasInPoint = true;
+        info.inPoint = 40;
+        info.loops = 3;
+        ASSERT_TRUE(c.stream ? mixer.StartStream(pcm, 40, at) : mixer.Start(3, pcm, info))
+            << c.name;
+        auto mixed = std::async(std::launch::async, [&] { return MixAll(mixer, false, 10); });
+        // Decoded whole at 30 frames, short of where the voice starts.
+        AppendRamp(*pcm, 0, 30);
+        pcm->Finish();
+        ASSERT_EQ(mixed.wait_for(std::chrono::seconds(10)), std::future_status::ready) << c.name;
+        const std::vector<int> heard = mixed.get();
+        EXPECT_EQ(heard, std::vector<int>(10, 0)) << c.name << ": one silent block, then closed";
+        SwfSoundMixer::StreamClock clock;
+        if (!c.stream) continue;
+        ASSERT_TRUE(mixer.Clock(kSwfMainStream, clock));
+        EXPECT_FALSE(clock.begun);
+        EXPECT_TRUE(clock.ended);
+    }
+}
+
+TEST(SwfSoundMixer, ClosingWakesAMixWaitingForItsFirstFrames) {
+    SwfSoundMixer mixer;
+    auto pcm = std::make_shared<SwfPcm>();  // never gets a frame
+    ASSERT_TRUE(mixer.Start(1, pcm, {}));
+    std::int16_t buffer[2 * 10];
+    auto mixed = std::async(std::launch::async, [&] { return mixer.Mix(buffer, 10); });
+    EXPECT_EQ(mixed.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout)
+        << "nothing decoded yet: the mix waits";
+    mixer.Close();
+    ASSERT_EQ(mixed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_FALSE(mixed.get()) << "closed";
 }
 
 }  // namespace

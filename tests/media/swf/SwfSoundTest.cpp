@@ -6,6 +6,7 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "SwfSoundFixtures.h"
 #include "SwfSoundProbe.h"
 #include "media/swf/SwfPlayer.h"
+#include "media/swf/SwfSoundDecode.h"
 
 namespace {
 
@@ -36,7 +38,13 @@ class SoundMovie : public ::testing::Test {
             "-f lavfi -i sine=frequency=440:sample_rate=44100 -t 3 -c:v flv1 "
             "-c:a libmp3lame -ar 44100 -f swf '" +
             (dir / "sound30.swf").string() + "'";
-        made = std::system(swf.c_str()) == 0 && std::system(longer.c_str()) == 0;
+        // A minute of sound alone, long enough that decoding it takes a while.
+        std::string minute =
+            "ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=44100 "
+            "-t 60 -c:a libmp3lame -f swf '" +
+            (dir / "minute.swf").string() + "'";
+        made = std::system(swf.c_str()) == 0 && std::system(longer.c_str()) == 0 &&
+               std::system(minute.c_str()) == 0;
     }
 
     // How far (seconds) the time `seconds` lies from the span frame `frame` shows at `fps`.
@@ -143,6 +151,34 @@ TEST_F(SoundMovie, AfterTwoSecondsPictureAndSoundAreBothAtTwoSeconds) {
         << "frame " << player.CurrentFrame() << " after " << heardSeconds << " s of sound";
     EXPECT_TRUE(player.IsPlaying());
     player.StopPlay();
+}
+
+// A long soundtrack decodes behind whoever started it: starting returns with the sound still
+// coming, dropping the decoding stops it where it was, and left alone it gives the whole minute.
+TEST_F(SoundMovie, ALongSoundtrackDecodesBehindItsStartAndStopsWhenDropped) {
+    ASSERT_TRUE(made) << "ffmpeg could not make the test movie (is ffmpeg installed?)";
+    ManualTickSource clock;
+    SwfPlayer player(clock);
+    ASSERT_EQ(player.LoadFile((dir / "minute.swf").string()), SwfParseStatus::Ok);
+    const SwfStreamSound& sound = player.Movie()->streamSound;
+    ASSERT_TRUE(sound.present);
+    SwfSoundDecoding::Chunks chunks;
+    for (const auto& [frame, data] : sound.blocks) chunks.push_back(data);
+    constexpr std::size_t kMinute = 60 * kSwfMixRate;
+
+    auto dropped = SwfSoundDecoding::Start(sound.Coding(), chunks, kMinute);
+    ASSERT_TRUE(dropped);
+    std::shared_ptr<const SwfPcm> part = dropped->Pcm();
+    EXPECT_FALSE(part->Finished()) << "started, not decoded whole before returning";
+    dropped.reset();
+    EXPECT_TRUE(part->Finished());
+    EXPECT_LT(part->Frames(), kMinute) << "dropping stops the decoding";
+
+    auto whole = SwfSoundDecoding::Start(sound.Coding(), chunks, kMinute);
+    ASSERT_TRUE(whole);
+    ASSERT_TRUE(whole->Pcm()->WaitFinished(std::chrono::seconds(60)));
+    // MP3 frames hold 1152 samples and the encoder pads the ends.
+    EXPECT_NEAR(double(whole->Pcm()->Frames()) / kSwfMixRate, 60.0, 0.1);
 }
 
 // An MP3 stream laid out as authoring tools do: each frame's block starts with the MP3 frame that
