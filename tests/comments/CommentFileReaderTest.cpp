@@ -12,27 +12,20 @@
 #include <vector>
 
 #include "../app/TempFolder.h"
+#include "RecordingCommentHandler.h"
 #include "TelvoPaths.h"
 #include "comments/CommentFileReader.h"
 
 namespace {
 
-// Every element in the order it came, as one readable line each.
-class RecordingHandler final : public CommentFileHandler {
+// Every element as a line, and the chats whole.
+class RecordingHandler final : public RecordingCommentHandler {
   public:
-    void OnThread(std::int32_t lastRes) override {
-        events.push_back("thread " + std::to_string(lastRes));
-    }
-    void OnViewCounter(std::int32_t video, std::int32_t mylist) override {
-        events.push_back("view_counter " + std::to_string(video) + " " + std::to_string(mylist));
-    }
     void OnChat(CommentFileChat& chat) override {
-        events.push_back("chat " + std::to_string(chat.vpos) + " [" + chat.userId + "] [" +
-                         chat.mail + "] [" + chat.text + "]");
+        RecordingCommentHandler::OnChat(chat);
         chats.push_back(chat);
     }
 
-    std::vector<std::string> events;
     std::vector<CommentFileChat> chats;
 };
 

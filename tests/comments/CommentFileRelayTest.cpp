@@ -13,29 +13,22 @@
 #include <thread>
 #include <vector>
 
+#include "RecordingCommentHandler.h"
 #include "comments/CommentFileReader.h"
 #include "comments/CommentFileRelay.h"
 
 namespace {
 
-class RecordingHandler final : public CommentFileHandler {
+class RecordingHandler final : public RecordingCommentHandler {
   public:
-    void OnThread(std::int32_t lastRes) override {
-        events.push_back("thread " + std::to_string(lastRes));
-    }
-    void OnViewCounter(std::int32_t video, std::int32_t mylist) override {
-        events.push_back("view_counter " + std::to_string(video) + " " + std::to_string(mylist));
-    }
     void OnChat(CommentFileChat& chat) override {
         ++chats;
-        events.push_back("chat " + std::to_string(chat.vpos) + " [" + chat.userId + "] [" +
-                         chat.mail + "] [" + chat.text + "]");
+        RecordingCommentHandler::OnChat(chat);
         threads.push_back(std::this_thread::get_id());
         // A handler may take the strings: the relay must not rely on them afterwards.
         if (chats % 5 == 0) std::string taken = std::move(chat.text);
     }
 
-    std::vector<std::string> events;
     std::vector<std::thread::id> threads;
     int chats = 0;
 };
