@@ -13,6 +13,7 @@ constexpr std::size_t kSwfBitmapCacheBytes = 256u << 20;      // decoded bitmaps
 constexpr std::size_t kSwfShapeRasterCacheBytes = 64u << 20;  // shapes kept rasterised
 constexpr int kSwfMaxSpriteNesting = 16;                      // sprites inside sprites
 constexpr std::size_t kSwfMaxDisplayObjects = 50000;          // live objects on all lists
+constexpr std::size_t kSwfMaxClipBuildsPerTick = 100000;      // sprites and buttons built
 constexpr int kSwfMaxStageSide = 16384;                       // pixels drawn per side
 constexpr std::size_t kSwfMaxActionTagsPerMovie = 1u << 16;   // DoAction / DoInitAction tags
 constexpr std::size_t kSwfMaxButtonRecords = 1024;            // records or actions per button

@@ -100,6 +100,7 @@ void SwfStage::Reset() {
     m_jobs.clear();
     m_soundEvents.clear();
     m_budget = kSwfScriptBudgetPerTick;
+    m_builds = kSwfMaxClipBuildsPerTick;
     m_built = true;
     QueueFrameScripts(kRootPath, m_movie.timeline, 0);
     ApplyFrame(m_state.root, kRootPath, m_movie.timeline, 0);
@@ -116,6 +117,7 @@ void SwfStage::Tick() {
     if (!m_built) Reset();
     ++m_state.tick;
     m_budget = kSwfScriptBudgetPerTick;
+    m_builds = kSwfMaxClipBuildsPerTick;
     m_objects = CountDisplayObjects(m_state.root.children);
     Advance(m_state.root, kRootPath, 0);
     if (m_movie.hasScripts) {
@@ -254,6 +256,15 @@ void SwfStage::Instantiate(SwfDisplayObject& object, const std::string& path) {
     if (!character) return;
     // A sprite that places itself would nest without end; deep nesting draws nothing.
     if (Nesting(path) >= kSwfMaxSpriteNesting) return;
+    const bool builds = std::holds_alternative<SwfSprite>(*character) ||
+                        std::holds_alternative<SwfButton>(*character);
+    if (builds) {
+        // One that places itself more than once, or replaces itself at a depth, makes a tree
+        // that multiplies with each level: a few KB could keep a tick busy for minutes. Past the
+        // budget, what is placed stays empty.
+        if (m_builds == 0) return;
+        --m_builds;
+    }
     if (const auto* sprite = std::get_if<SwfSprite>(character)) {
         object.spriteFrame = 0;
         object.playing = true;
@@ -578,6 +589,7 @@ void SwfStage::Seek(std::uint32_t frame) {
     }
     // Playing never gets there (the movie stops first): jump the main timeline.
     m_budget = kSwfScriptBudgetPerTick;
+    m_builds = kSwfMaxClipBuildsPerTick;
     GotoFrame(m_state.root, kRootPath, frame, false);
     RunJobs();
     Rebase();

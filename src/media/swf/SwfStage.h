@@ -247,6 +247,7 @@ class SwfStage {
     bool m_loop = false;
     std::size_t m_objects = 0;  // live objects, against kSwfMaxDisplayObjects
     std::size_t m_budget = 0;   // script actions left in this tick
+    std::size_t m_builds = 0;   // sprites and buttons that may still be built in this tick
     std::deque<SwfScriptJob> m_jobs;
     std::deque<SwfScriptJob> m_frameJobs;  // frame scripts set aside in Tick, empty otherwise
 

@@ -231,6 +231,7 @@ void SwfStage::QueueMouseEvents(SwfDisplayObject& clip, const std::string& path,
 
 bool SwfStage::FinishEvent() {
     m_budget = kSwfScriptBudgetPerTick;
+    m_builds = kSwfMaxClipBuildsPerTick;
     bool ran = !m_jobs.empty();
     RunJobs();
     if (ran) Rebase();  // the history from here on follows this event

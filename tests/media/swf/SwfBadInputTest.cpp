@@ -142,6 +142,30 @@ TEST(SwfBadInput, SpriteFanOutIsBoundedByTheObjectCap) {
     EXPECT_GT(CountDisplayObjects(stage.List()), 1000u);
 }
 
+TEST(SwfBadInput, SpriteReplacingItselfIsBoundedByTheBuildBudget) {
+    // Each level places the sprite three times at one depth, each place replacing the one
+    // before: the live list stays a chain of 16, but building it unbounded is 3^16 sprites.
+    SwfTestMovie m(50, 50, 12);
+    SwfTestMovie::Place self;
+    self.character = 1;
+    const Bytes place = SwfTestMovie::PlaceObject2Tag(self);
+    m.DefineSprite(1, {Joined({place, place, place}), {}});
+    m.PlaceObject(self).ShowFrame().ShowFrame().ShowFrame();
+    Bytes bytes = m.Build();
+    SwfMovie movie;
+    ASSERT_EQ(ParseSwfMovie(bytes.data(), bytes.size(), movie), SwfParseStatus::Ok);
+    SwfStage stage(movie);
+    stage.Reset();
+    // Every place names its instance (numbers start at 1): three a built sprite, one the main
+    // timeline.
+    EXPECT_LE(stage.State().nextInstance, 3 * kSwfMaxClipBuildsPerTick + 2);
+    stage.Tick();
+    stage.Tick();
+    EXPECT_LE(stage.State().nextInstance, 9 * kSwfMaxClipBuildsPerTick + 4)
+        << "each tick has a budget of its own";
+    EXPECT_EQ(LoadAndDraw(bytes), SwfParseStatus::Ok);
+}
+
 TEST(SwfBadInput, HostileFieldsInOtherwiseValidMovies) {
     struct Case {
         const char* what;
