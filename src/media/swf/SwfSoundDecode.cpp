@@ -73,9 +73,11 @@ void TakeEnd(GstAppSink*, gpointer user) {
 }
 
 // On whichever thread posts: an error ends decoding (the source stops); nobody reads this bus,
-// so nothing is kept on it.
+// so nothing is kept on it. A dropped message is the handler's to release: it holds its
+// element, and through it the pipeline and the bus's socket pair.
 GstBusSyncReply OnMessage(GstBus*, GstMessage* message, gpointer user) {
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) static_cast<SwfPcm*>(user)->Finish();
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 

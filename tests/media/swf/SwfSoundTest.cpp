@@ -181,6 +181,39 @@ TEST_F(SoundMovie, ALongSoundtrackDecodesBehindItsStartAndStopsWhenDropped) {
     EXPECT_NEAR(double(whole->Pcm()->Frames()) / kSwfMixRate, 60.0, 0.1);
 }
 
+// Open descriptors of this process: each GStreamer pipeline's bus holds a socket pair until the
+// pipeline is gone.
+int OpenDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+// Hours of play load, seek and stop over and over: decodings dropped or finished, and the
+// sound's own pipeline, leave nothing open behind them.
+TEST_F(SoundMovie, DecodingsAndPlaysLeaveNoDescriptorsBehind) {
+    ASSERT_TRUE(made) << "ffmpeg could not make the test movie (is ffmpeg installed?)";
+    const auto cycle = [](const fs::path& movie, bool wait) {
+        Heard heard;
+        ManualTickSource clock;
+        SwfPlayer player(clock);
+        player.SetAudioSinkFactory(CountingSink(heard, true));
+        ASSERT_EQ(player.LoadFile(movie.string()), SwfParseStatus::Ok);
+        player.Play();
+        if (wait) ASSERT_TRUE(heard.WaitFor(0.1));
+        player.GotoFrame(10);
+        player.Play();
+        player.StopPlay();
+    };
+    cycle(dir / "sound.swf", true);  // GStreamer's first use opens what it keeps
+    const int before = OpenDescriptors();
+    for (int i = 0; i < 5; ++i) {
+        cycle(dir / "minute.swf", false);  // dropped while decoding
+        cycle(dir / "sound.swf", true);    // decoded whole before it is dropped
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
 // An MP3 stream laid out as authoring tools do: each frame's block starts with the MP3 frame that
 // holds the frame's first sample and says by its seek samples how far into that MP3 frame the
 // frame's sound begins. The sound is silent until 0.5 s, then a tone: started from any frame,
