@@ -42,9 +42,8 @@ class SwfMovieTest : public PlayerWindowTest {
 
     // The screen's pixel at stage pixel (x, y) of the movie, 0xRRGGBB.
     std::uint32_t StageAt(unsigned long window, int x, int y) {
-        const RgbPicture shot = m_screen->Grab(window);
-        if (OnScreen(x) >= shot.width || OnScreen(y) >= shot.height) return 0xFFFFFFFF;
-        return shot.At(OnScreen(x), OnScreen(y));
+        std::uint32_t rgb = 0xFFFFFFFF;
+        return m_screen->PixelAt(window, OnScreen(x), OnScreen(y), rgb) ? rgb : 0xFFFFFFFF;
     }
 
     // Writes the movie and a comment file beside it (a short comment every 3 s for two minutes:

@@ -139,6 +139,24 @@ std::vector<ShownWindow> XScreen::ShownWindows() {
     return shown;
 }
 
+namespace {
+
+// A pixel of Xvfb's 24-bit TrueColor visual as 0xRRGGBB: 8 bits a channel at the masks' places.
+std::uint32_t Rgb(const XImage& image, unsigned long pixel) {
+    const auto channel = [pixel](unsigned long mask) {
+        int shift = 0;
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            ++shift;
+        }
+        return static_cast<std::uint32_t>((pixel >> shift) & 0xFF);
+    };
+    return channel(image.red_mask) << 16 | channel(image.green_mask) << 8 |
+           channel(image.blue_mask);
+}
+
+}  // namespace
+
 RgbPicture XScreen::Grab(unsigned long window) {
     RgbPicture picture;
     XWindowAttributes attributes;
@@ -149,24 +167,22 @@ RgbPicture XScreen::Grab(unsigned long window) {
     picture.width = image->width;
     picture.height = image->height;
     picture.pixels.reserve(static_cast<std::size_t>(picture.width) * picture.height);
-    for (int y = 0; y < image->height; ++y) {
-        for (int x = 0; x < image->width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            // Xvfb's 24-bit TrueColor visual: 8 bits a channel at the masks' places.
-            const auto channel = [pixel](unsigned long mask) {
-                int shift = 0;
-                while (mask && !(mask & 1)) {
-                    mask >>= 1;
-                    ++shift;
-                }
-                return static_cast<std::uint32_t>((pixel >> shift) & 0xFF);
-            };
-            picture.pixels.push_back(channel(image->red_mask) << 16 |
-                                     channel(image->green_mask) << 8 | channel(image->blue_mask));
-        }
-    }
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x)
+            picture.pixels.push_back(Rgb(*image, XGetPixel(image, x, y)));
     XDestroyImage(image);
     return picture;
+}
+
+bool XScreen::PixelAt(unsigned long window, int x, int y, std::uint32_t& rgb) {
+    XWindowAttributes attributes;
+    if (!m_display || !XGetWindowAttributes(m_display, window, &attributes)) return false;
+    if (x < 0 || y < 0 || x >= attributes.width || y >= attributes.height) return false;
+    XImage* image = XGetImage(m_display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return false;
+    rgb = Rgb(*image, XGetPixel(image, 0, 0));
+    XDestroyImage(image);
+    return true;
 }
 
 void XScreen::Move(unsigned long window, int x, int y) {

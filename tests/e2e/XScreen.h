@@ -4,6 +4,7 @@
 // them to close. On a bare Xvfb top-level windows are the root's children; under a window
 // manager they are the clients it lists, each inside a frame of the manager's. One thread.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ class XScreen {
 
     // The window's pixels as the screen shows them now; empty when it cannot be read.
     RgbPicture Grab(unsigned long window);
+    // One of them (0xRRGGBB), read alone: a whole grab takes long enough to fall in step with a
+    // movie's frames and keep missing one. False when outside the window or unreadable.
+    bool PixelAt(unsigned long window, int x, int y, std::uint32_t& rgb);
 
     // What a window manager does when the user drags the window, or presses its close box.
     // x, y: the outer corner.
