@@ -200,7 +200,9 @@ TEST_F(SoundMovie, DecodingsAndPlaysLeaveNoDescriptorsBehind) {
         player.SetAudioSinkFactory(CountingSink(heard, true));
         ASSERT_EQ(player.LoadFile(movie.string()), SwfParseStatus::Ok);
         player.Play();
-        if (wait) ASSERT_TRUE(heard.WaitFor(0.1));
+        if (wait) {
+            ASSERT_TRUE(heard.WaitFor(0.1));
+        }
         player.GotoFrame(10);
         player.Play();
         player.StopPlay();
