@@ -213,7 +213,8 @@ TEST_F(SoundMovie, DecodingsAndPlaysLeaveNoDescriptorsBehind) {
         cycle(dir / "minute.swf", false);  // dropped while decoding
         cycle(dir / "sound.swf", true);    // decoded whole before it is dropped
     }
-    EXPECT_EQ(OpenDescriptors(), before);
+    // A leak only adds; what GStreamer opened for the first use may close meanwhile.
+    EXPECT_LE(OpenDescriptors(), before);
 }
 
 // An MP3 stream laid out as authoring tools do: each frame's block starts with the MP3 frame that
