@@ -135,16 +135,20 @@ std::unique_ptr<SwfSoundDecoding> SwfSoundDecoding::Start(const SwfSoundCoding& 
     const std::size_t frameBytes = (coding.sixteenBit ? 2 : 1) * (coding.stereo ? 2 : 1);
     std::uint64_t samples = 0;
     for (const auto& chunk : chunks) {
-        if (!chunk || chunk->empty()) continue;
+        if (!chunk) continue;
+        // A raw block cut inside a sample is passed without its broken tail: the converter
+        // refuses a buffer that is not whole samples and the decoding would end there.
+        const std::size_t size = raw ? chunk->size() - chunk->size() % frameBytes : chunk->size();
+        if (size == 0) continue;
         // The movie's bytes are lent to the buffer, kept alive by it, not copied.
         auto* kept = new std::shared_ptr<const std::vector<std::uint8_t>>(chunk);
         GstBuffer* buffer = gst_buffer_new_wrapped_full(
             GST_MEMORY_FLAG_READONLY, const_cast<std::uint8_t*>(chunk->data()), chunk->size(), 0,
-            chunk->size(), kept, &ReleaseChunk);
+            size, kept, &ReleaseChunk);
         if (raw) {
             // Raw audio carries no timing of its own: stamp it from the samples before it.
             GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(samples, GST_SECOND, coding.rate);
-            samples += chunk->size() / frameBytes;
+            samples += size / frameBytes;
         }
         gst_app_src_push_buffer(GST_APP_SRC(source), buffer);
     }

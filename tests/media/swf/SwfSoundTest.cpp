@@ -181,6 +181,22 @@ TEST_F(SoundMovie, ALongSoundtrackDecodesBehindItsStartAndStopsWhenDropped) {
     EXPECT_NEAR(double(whole->Pcm()->Frames()) / kSwfMixRate, 60.0, 0.1);
 }
 
+// Raw 16-bit sound split into blocks of odd length (hostile, or a tool that cut a block mid-
+// sample): each block gives its whole samples and the blocks after it still play.
+TEST(SoundDecoding, RawBlocksOfOddLengthKeepTheirWholeSamples) {
+    SwfSoundCoding coding;
+    coding.format = static_cast<std::uint8_t>(SwfSoundFormat::PcmLittle);
+    coding.rate = kSwfMixRate;
+    coding.sixteenBit = true;
+    SwfSoundDecoding::Chunks chunks;
+    for (std::size_t size : {1001u, 2000u, 3u, 999u})
+        chunks.push_back(std::make_shared<std::vector<std::uint8_t>>(size, 0x10));
+    auto decoding = SwfSoundDecoding::Start(coding, chunks, 1500);
+    ASSERT_TRUE(decoding);
+    ASSERT_TRUE(decoding->Pcm()->WaitFinished(std::chrono::seconds(20)));
+    EXPECT_EQ(decoding->Pcm()->Frames(), 500u + 1000u + 1u + 499u);
+}
+
 // Open descriptors of this process: each GStreamer pipeline's bus holds a socket pair until the
 // pipeline is gone.
 int OpenDescriptors() {
