@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "SwfSoundFixtures.h"
 #include "SwfSoundProbe.h"
@@ -223,13 +224,18 @@ TEST_F(SoundMovie, DecodingsAndPlaysLeaveNoDescriptorsBehind) {
         player.Play();
         player.StopPlay();
     };
-    cycle(dir / "sound.swf", true);  // GStreamer's first use opens what it keeps
-    const int before = OpenDescriptors();
-    for (int i = 0; i < 5; ++i) {
+    const auto both = [&] {
         cycle(dir / "minute.swf", false);  // dropped while decoding
         cycle(dir / "sound.swf", true);    // decoded whole before it is dropped
-    }
-    // A leak only adds; what GStreamer opened for the first use may close meanwhile.
+    };
+    both();  // GStreamer's first use of each decoder opens what it keeps
+    const int before = OpenDescriptors();
+    for (int i = 0; i < 5; ++i) both();
+    // A leak stays. GStreamer's threads may let go of the last pipeline a moment after it
+    // stopped, and what its first use opened may close meanwhile.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (OpenDescriptors() > before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_LE(OpenDescriptors(), before);
 }
 
