@@ -32,6 +32,11 @@ jobs=${FUZZ_JOBS:-2}
 # UBSan only prints by default and the run goes on: an overflow would pass as a clean run with
 # no input kept. Halting turns it into a crash libFuzzer saves like any other.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+# ASan holds freed memory back (its quarantine, 256 MB by default) to catch late uses. In one
+# process over thousands of SWF inputs that each draw and decode, what it holds and the shadow
+# behind it passed libFuzzer's 2 GB limit with no input at fault (1.3 GB after 113 inputs that
+# took 160 MB at most without ASan). 64 MB is still far more than one input frees.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64}
 
 binary_of() { case $1 in comments) echo comment_fuzz ;; *) echo "$1_fuzz" ;; esac; }
 
