@@ -42,3 +42,4 @@ constexpr std::size_t kSwfMaxDecodedSoundBytes = 128u << 20;
 // A decoding that gives nothing for this long is given up, with what it gave.
 constexpr int kSwfStalledDecodeSeconds = 10;
 constexpr std::size_t kSwfMaxSoundStartsPerFrame = 64;  // StartSound tags kept per frame
+constexpr std::size_t kSwfMaxEventVoices = 32;          // event sounds heard at once

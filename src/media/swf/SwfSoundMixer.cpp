@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "media/swf/SwfLimits.h"
+
 namespace {
 
 constexpr std::size_t kMaxCompleted = 256;  // completions kept until taken
@@ -37,6 +39,12 @@ bool SwfSoundMixer::Start(std::uint16_t id, std::shared_ptr<const SwfPcm> pcm,
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_closed) return false;
     if (!pcm) return true;
+    // Like the players these movies were made for, a few dozen event sounds at once and no
+    // more: later starts are not heard. A movie starting long looped sounds every frame would
+    // otherwise pile up voices that every buffer of the mix walks.
+    const auto events = std::count_if(m_voices.begin(), m_voices.end(),
+                                      [](const Voice& voice) { return voice.stream == 0; });
+    if (static_cast<std::size_t>(events) >= kSwfMaxEventVoices) return true;
     Voice v;
     v.id = id;
     v.owner = owner;

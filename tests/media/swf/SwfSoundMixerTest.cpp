@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "media/swf/SwfLimits.h"
 #include "media/swf/SwfSoundMixer.h"
 
 namespace {
@@ -126,6 +127,30 @@ void AppendRamp(SwfPcm& pcm, int from, int to) {
     std::vector<std::int16_t> samples;
     for (int i = from; i < to; ++i) samples.insert(samples.end(), 2, std::int16_t(i + 1));
     pcm.Append(samples.data(), samples.size() / 2, 1u << 20);
+}
+
+// A movie may start sounds every frame, looped for hours: no more than kSwfMaxEventVoices are
+// heard at once, streams do not count against them, and a place that frees lets the next in.
+TEST(SwfSoundMixer, EventVoicesAreHeardAtMostAFewDozenAtOnce) {
+    const auto one = Pcm(10, [](std::size_t) { return 1; });
+    const auto longer = Pcm(20, [](std::size_t) { return 1; });
+    SwfSoundMixer mixer;
+    std::uint64_t at = 0;
+    ASSERT_TRUE(mixer.StartStream(Pcm(100, [](std::size_t) { return 0; }), 0, at));
+    const std::uint16_t first = 100;
+    for (std::uint16_t id = first; id < first + kSwfMaxEventVoices + 5; ++id)
+        ASSERT_TRUE(mixer.Start(id, id == first ? one : longer, SwfSoundInfo{}));
+    for (std::uint16_t id = first; id < first + kSwfMaxEventVoices + 5; ++id)
+        EXPECT_EQ(mixer.Playing(id), id < first + kSwfMaxEventVoices) << "sound " << id;
+    std::vector<std::int16_t> buffer(2 * 12);
+    ASSERT_TRUE(mixer.Mix(buffer.data(), 12));
+    EXPECT_EQ(buffer[0], kSwfMaxEventVoices) << "each heard voice adds 1";
+    EXPECT_EQ(buffer[2 * 11], kSwfMaxEventVoices - 1);
+    // The first sound ended after 10 frames: its place goes to the next start.
+    ASSERT_TRUE(mixer.Start(7, longer, SwfSoundInfo{}));
+    EXPECT_TRUE(mixer.Playing(7));
+    ASSERT_TRUE(mixer.Start(8, longer, SwfSoundInfo{}));
+    EXPECT_FALSE(mixer.Playing(8));
 }
 
 TEST(SwfSoundMixer, AVoiceAloneIsMixedWithoutGapsWhileItDecodes) {
