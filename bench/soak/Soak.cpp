@@ -7,7 +7,7 @@
 //
 //   telvo-soak [--minutes M] [--sample-seconds S] [--warmup-seconds W] [--seed N]
 //              [--reload-seconds R] [--late-ms L] [--audio-sink PIPELINE] [--malloc-probe]
-//              [--csv FILE] VIDEO
+//              [--csv FILE] [--handover-csv FILE] VIDEO
 //
 // The player stops at the video's end; a hand-over at least every R seconds (default 25, for
 // the 30-second demo) starts it again. Give the video's length for a longer one. The sound
@@ -17,6 +17,12 @@
 // and in mmapped blocks, the free space the arenas keep, and the arena count; resident memory
 // growing while the live heap stays flat is the allocator's keeping, not the player's.
 // bench/soak/plot.sh draws the CSV as a PNG.
+//
+// Memory that swings with the movie's caches (a long SWF's decoded sound and video frames fill
+// and empty with every reload) hides slow growth in samples taken at random points of the
+// swing. So the resident memory is also read at one point of every play: 3 s after each
+// hand-over (one that comes sooner ends the wait). Their medians by thirds close the report;
+// --handover-csv writes them.
 //
 // At the end the player is asked to close; one still running 30 s later is reported with its
 // windows, its threads' states and (with gdb installed) their stacks, then given two minutes
@@ -61,6 +67,7 @@ struct Options {
     std::string audioSink;
     bool mallocProbe = false;
     std::string csv;
+    std::string handoverCsv;
     std::string video;
 };
 
@@ -100,6 +107,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.mallocProbe = true;
         } else if (arg == "--csv" && hasValue) {
             options.csv = argv[++i];
+        } else if (arg == "--handover-csv" && hasValue) {
+            options.handoverCsv = argv[++i];
         } else if (!arg.empty() && arg[0] != '-' && options.video.empty()) {
             options.video = arg;
         } else {
@@ -108,6 +117,13 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     }
     return !options.video.empty() && options.minutes > 0 && options.sampleSeconds > 0 &&
            options.lateMs > 0;
+}
+
+double MedianKiB(std::vector<long> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
 Sample Measure(pid_t pid, double seconds) {
@@ -211,7 +227,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: telvo-soak [--minutes M] [--sample-seconds S] [--warmup-seconds W] "
                      "[--seed N] [--reload-seconds R] [--late-ms L] [--audio-sink PIPELINE] "
-                     "[--malloc-probe] [--csv FILE] VIDEO\n");
+                     "[--malloc-probe] [--csv FILE] [--handover-csv FILE] VIDEO\n");
         return 2;
     }
     options.video = std::filesystem::absolute(options.video).string();
@@ -280,6 +296,13 @@ int main(int argc, char** argv) {
     paints.Take();
     bool fullScreen = false;
     std::vector<Sample> samples;
+    std::vector<Sample> afterHandOvers;  // resident memory 3 s into each play
+    bool afterHandOverDue = false;
+    std::FILE* handoverCsv = nullptr;
+    if (!options.handoverCsv.empty()) {
+        handoverCsv = std::fopen(options.handoverCsv.c_str(), "w");
+        if (handoverCsv) std::fprintf(handoverCsv, "seconds,rss_kib,threads,fds\n");
+    }
     int actions = 0;
     int handOvers = 0;
 
@@ -293,6 +316,16 @@ int main(int argc, char** argv) {
         const auto now = Clock::now();
         const double seconds = std::chrono::duration<double>(now - start).count();
         paints.Poll();
+        if (afterHandOverDue && now - lastHandOver >= 3s) {
+            afterHandOverDue = false;
+            afterHandOvers.push_back(Measure(player.Pid(), seconds));
+            const Sample& s = afterHandOvers.back();
+            if (handoverCsv) {
+                std::fprintf(handoverCsv, "%.1f,%ld,%d,%d\n", s.seconds, s.rssKiB, s.threads,
+                             s.fds);
+                std::fflush(handoverCsv);
+            }
+        }
         if (now >= nextSample) {
             samples.push_back(Measure(player.Pid(), seconds));
             Sample& s = samples.back();
@@ -339,6 +372,7 @@ int main(int argc, char** argv) {
                     return 1;
                 }
                 lastHandOver = Clock::now();
+                afterHandOverDue = true;
                 ++handOvers;
             } else if (window != 0) {
                 switch (action) {
@@ -370,6 +404,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(50ms);
     }
     if (csv) std::fclose(csv);
+    if (handoverCsv) std::fclose(handoverCsv);
 
     // Growth: the last sample against the first one after the warm-up.
     const Sample* base = nullptr;
@@ -417,6 +452,22 @@ int main(int argc, char** argv) {
         if (count >= 3) {
             std::printf("paints/s: first third %.2f, last third %.2f\n", early / (count / 3),
                         later / (count / 3));
+        }
+        std::vector<long> thirds[3];
+        std::size_t settled = 0;
+        for (const Sample& s : afterHandOvers) settled += s.seconds >= options.warmupSeconds;
+        std::size_t index = 0;
+        for (const Sample& s : afterHandOvers) {
+            if (s.seconds < options.warmupSeconds) continue;
+            thirds[std::min<std::size_t>(2, index++ * 3 / settled)].push_back(s.rssKiB);
+        }
+        if (!thirds[0].empty() && !thirds[2].empty()) {
+            std::printf(
+                "RSS 3 s after a hand-over, median by thirds (%zu/%zu/%zu): %.1f / %.1f / "
+                "%.1f MiB, last third %+.1f MiB\n",
+                thirds[0].size(), thirds[1].size(), thirds[2].size(), MedianKiB(thirds[0]) / 1024,
+                MedianKiB(thirds[1]) / 1024, MedianKiB(thirds[2]) / 1024,
+                (MedianKiB(thirds[2]) - MedianKiB(thirds[0])) / 1024);
         }
     } else {
         std::printf("too short to measure growth after a %d s warm-up\n", options.warmupSeconds);
