@@ -1,6 +1,6 @@
 #pragma once
-// The movie's voices mixed in one place: stream sounds (the main timeline's and clips') and any
-// number of event sounds, each with its in and out points, loops and envelope, scaled by its
+// The movie's voices mixed in one place: stream sounds (the main timeline's and clips') and up
+// to kSwfMaxEventVoices event sounds at once, each with its in and out points, loops and envelope, scaled by its
 // clip's volume and pan and the whole movie's, summed and clipped to 16 bits. Voices are started
 // and stopped on the GUI thread while the sound pipeline's streaming thread mixes; every call
 // takes the mixer's lock.
@@ -41,7 +41,8 @@ struct SwfVoiceOwner {
 class SwfSoundMixer {
   public:
     // Event sound `id` from `pcm` as `info` gives its points, loops and envelope (its stop and
-    // no-multiple flags are the caller's). False when the mix is closed.
+    // no-multiple flags are the caller's). False when the mix is closed; true, unheard, when
+    // kSwfMaxEventVoices event voices play already.
     bool Start(std::uint16_t id, std::shared_ptr<const SwfPcm> pcm, const SwfSoundInfo& info,
                const SwfVoiceOwner& owner = {});
     // Event voices of sound `id`.
