@@ -1,9 +1,9 @@
 #pragma once
 // The movie's voices mixed in one place: stream sounds (the main timeline's and clips') and up
-// to kSwfMaxEventVoices event sounds at once, each with its in and out points, loops and envelope, scaled by its
-// clip's volume and pan and the whole movie's, summed and clipped to 16 bits. Voices are started
-// and stopped on the GUI thread while the sound pipeline's streaming thread mixes; every call
-// takes the mixer's lock.
+// to kSwfMaxEventVoices event sounds at once, each with its in and out points, loops and
+// envelope, scaled by its clip's volume and pan and the whole movie's, summed and clipped to 16
+// bits. Voices are started and stopped on the GUI thread while the sound pipeline's streaming
+// thread mixes; every call takes the mixer's lock.
 //
 // A voice's sound may still be decoding (SwfPcm fills as it goes). While every voice waits for
 // its next decoded frame, Mix itself waits: the pipeline's clock starts with its first buffer,
