@@ -112,15 +112,16 @@ TEST_F(WaylandPlayerTest, PlaysTheVideoWithMovingCommentsAndKeepsTheSavedPositio
         << player.ErrorOutput();
     EXPECT_TRUE(player.IsRunning());
     // The white that went is found again further left: the comments scroll. Screenshots come
-    // at the compositor's pace, so later ones are compared with the one before until a clear
-    // step shows.
+    // at the compositor's pace, so pairs taken back to back are compared until a clear step
+    // shows (comparing takes time of its own, and on a loaded machine comments that moved that
+    // much longer left too little to match).
     Shift shift;
     ASSERT_TRUE(WaitUntil(
         [&] {
+            before = Screenshot();
             const RgbPicture after = Screenshot();
-            if (after.Empty()) return false;
+            if (before.Empty() || after.Empty()) return false;
             shift = BestHorizontalShift(before, after, output, IsPureWhite, 200);
-            before = after;
             return shift.dx < 0 && shift.overlap > 100;
         },
         10s))
