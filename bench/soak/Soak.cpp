@@ -21,8 +21,8 @@
 // Memory that swings with the movie's caches (a long SWF's decoded sound and video frames fill
 // and empty with every reload) hides slow growth in samples taken at random points of the
 // swing. So the resident memory is also read at one point of every play: 3 s after each
-// hand-over (one that comes sooner ends the wait). Their medians by thirds close the report;
-// --handover-csv writes them.
+// hand-over (a hand-over within those 3 s moves the reading to 3 s after it). Their medians
+// by thirds close the report; --handover-csv writes them.
 //
 // At the end the player is asked to close; one still running 30 s later is reported with its
 // windows, its threads' states and (with gdb installed) their stacks, then given two minutes
