@@ -43,3 +43,4 @@ constexpr std::size_t kSwfMaxDecodedSoundBytes = 128u << 20;
 constexpr int kSwfStalledDecodeSeconds = 10;
 constexpr std::size_t kSwfMaxSoundStartsPerFrame = 64;  // StartSound tags kept per frame
 constexpr std::size_t kSwfMaxEventVoices = 32;          // event sounds heard at once
+constexpr std::size_t kSwfMaxClipStreamVoices = 32;     // clips' stream sounds heard at once

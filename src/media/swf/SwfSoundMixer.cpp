@@ -94,7 +94,19 @@ bool SwfSoundMixer::StartStream(std::shared_ptr<const SwfPcm> pcm, std::size_t f
                                   [stream](const Voice& v) { return v.stream == stream; }),
                    m_voices.end());
     at = m_position;
-    if (stream != kSwfMainStream) m_held.insert(stream);
+    if (stream != kSwfMainStream) {
+        // As for event sounds, a few dozen clips' streams and no more: a movie with thousands of
+        // sounding clips would otherwise make every buffer of the mix walk them all.
+        const auto clips = std::count_if(m_voices.begin(), m_voices.end(), [](const Voice& v) {
+            return v.stream != 0 && v.stream != kSwfMainStream;
+        });
+        if (static_cast<std::size_t>(clips) >= kSwfMaxClipStreamVoices) {
+            m_held.erase(stream);
+            m_clocks.erase(stream);
+            return true;
+        }
+        m_held.insert(stream);
+    }
     StreamClock& clock = m_clocks[stream];
     clock = StreamClock{};
     clock.startAt = at;

@@ -1,9 +1,9 @@
 #pragma once
-// The movie's voices mixed in one place: stream sounds (the main timeline's and clips') and up
-// to kSwfMaxEventVoices event sounds at once, each with its in and out points, loops and
-// envelope, scaled by its clip's volume and pan and the whole movie's, summed and clipped to 16
-// bits. Voices are started and stopped on the GUI thread while the sound pipeline's streaming
-// thread mixes; every call takes the mixer's lock.
+// The movie's voices mixed in one place: the main timeline's stream sound, up to
+// kSwfMaxClipStreamVoices clips' stream sounds and kSwfMaxEventVoices event sounds at once, each
+// with its in and out points, loops and envelope, scaled by its clip's volume and pan and the whole
+// movie's, summed and clipped to 16 bits. Voices are started and stopped on the GUI thread while
+// the sound pipeline's streaming thread mixes; every call takes the mixer's lock.
 //
 // A voice's sound may still be decoding (SwfPcm fills as it goes). While every voice waits for
 // its next decoded frame, Mix itself waits: the pipeline's clock starts with its first buffer,
@@ -53,7 +53,9 @@ class SwfSoundMixer {
     bool Playing(std::uint16_t id) const;
 
     // `pcm` from frame `from` on as stream `stream`, replacing any; `at` gets the mix position
-    // its first frame is mixed at if it is decoded by then. False when the mix is closed.
+    // its first frame is mixed at if it is decoded by then. False when the mix is closed; true,
+    // unheard (no clock, not holding the mix open), for a clip's stream when
+    // kSwfMaxClipStreamVoices other clips' streams play already.
     bool StartStream(std::shared_ptr<const SwfPcm> pcm, std::size_t from, std::uint64_t& at,
                      std::uint32_t stream = kSwfMainStream, const std::string& target = {});
     void StopStream(std::uint32_t stream = kSwfMainStream);

@@ -153,6 +153,44 @@ TEST(SwfSoundMixer, EventVoicesAreHeardAtMostAFewDozenAtOnce) {
     EXPECT_FALSE(mixer.Playing(8));
 }
 
+TEST(SwfSoundMixer, ClipStreamsAreHeardAtMostAFewDozenAtOnce) {
+    const auto one = Pcm(100, [](std::size_t) { return 1; });
+    SwfSoundMixer mixer;
+    std::uint64_t at = 0;
+    // The main stream and event sounds have places of their own.
+    ASSERT_TRUE(mixer.StartStream(Pcm(100, [](std::size_t) { return 100; }), 0, at));
+    ASSERT_TRUE(mixer.Start(9, Pcm(100, [](std::size_t) { return 1000; }), SwfSoundInfo{}));
+    const std::uint32_t first = kSwfMainStream + 1;
+    const std::uint32_t past = first + kSwfMaxClipStreamVoices + 5;
+    for (std::uint32_t stream = first; stream < past; ++stream)
+        ASSERT_TRUE(mixer.StartStream(one, 0, at, stream, "_level0.clip"));
+    SwfSoundMixer::StreamClock clock;
+    for (std::uint32_t stream = first; stream < past; ++stream)
+        EXPECT_EQ(mixer.Clock(stream, clock), stream < first + kSwfMaxClipStreamVoices)
+            << "stream " << stream;
+    std::vector<std::int16_t> buffer(2 * 4);
+    ASSERT_TRUE(mixer.Mix(buffer.data(), 4));
+    EXPECT_EQ(buffer[0], 1100 + int(kSwfMaxClipStreamVoices)) << "each heard clip adds 1";
+    // Starting a heard stream again keeps its place; a stopped one gives its place up.
+    ASSERT_TRUE(mixer.StartStream(one, 0, at, first, "_level0.clip"));
+    EXPECT_TRUE(mixer.Clock(first, clock));
+    mixer.StopStream(first + 1);
+    ASSERT_TRUE(mixer.StartStream(one, 0, at, past, "_level0.clip"));
+    EXPECT_TRUE(mixer.Clock(past, clock));
+    ASSERT_TRUE(mixer.StartStream(one, 0, at, past + 1, "_level0.clip"));
+    EXPECT_FALSE(mixer.Clock(past + 1, clock));
+    // Unheard streams do not hold the mix open: it closes once the heard voices are stopped and
+    // the others play out (96 frames left: 14 blocks of 7).
+    mixer.StopStream(first);
+    for (std::uint32_t stream = first + 2; stream < first + kSwfMaxClipStreamVoices; ++stream)
+        mixer.StopStream(stream);
+    mixer.StopStream(past);
+    int blocks = 0;
+    std::vector<std::int16_t> block(2 * 7);
+    while (blocks < 100 && mixer.Mix(block.data(), 7)) ++blocks;
+    EXPECT_EQ(blocks, 14);
+}
+
 TEST(SwfSoundMixer, AVoiceAloneIsMixedWithoutGapsWhileItDecodes) {
     SwfSoundMixer mixer;
     auto pcm = std::make_shared<SwfPcm>();
