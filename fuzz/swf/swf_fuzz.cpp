@@ -16,10 +16,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static ManualTickSource clock;
     SwfPlayer player(clock);
-    // The sound goes nowhere, as fast as it decodes.
+    // The sound goes nowhere, in real time as a device takes it. A sink without a clock has the
+    // mix run back to back, which starves the thread starting voices of the mixer's lock (an
+    // input with many sounding clips took minutes) and spends a core the player never would.
     player.SetAudioSinkFactory([]() {
         GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-        if (sink) g_object_set(sink, "sync", FALSE, nullptr);
+        if (sink) g_object_set(sink, "sync", TRUE, nullptr);
         return sink;
     });
     if (player.LoadBytes(data, size) != SwfParseStatus::Ok) return 0;
