@@ -81,8 +81,12 @@ run_one() {
   # times and scans that list for every feature of every run; with the SWF target's tens of
   # thousands of features the scan took over half of all time. Rare below 8 keeps the schedule
   # favouring inputs that reach rare code, at 2.5 to 3 times the runs a second.
+  # Energy scaled by run time: the SWF corpus holds movies that fill the display list and take
+  # tens of milliseconds a run, and the schedule kept choosing them; scaled, the same corpus runs
+  # about six times as many inputs a second and finds new features at least as fast.
   "$bin" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-    -entropic_feature_frequency_threshold=8 -print_final_stats=1 -artifact_prefix="$crashes/" \
+    -entropic_feature_frequency_threshold=8 -entropic_scale_per_exec_time=1 \
+    -print_final_stats=1 -artifact_prefix="$crashes/" \
     "$work" "fuzz/$t/corpus" >"$log" 2>&1 ||
     status=$?
   local runs cov
