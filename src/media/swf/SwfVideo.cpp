@@ -61,6 +61,27 @@ bool AddSwfVideoPacket(SwfVideoStream& stream, std::uint16_t frame, const std::u
     return true;
 }
 
+bool SwfH263PictureSize(const std::uint8_t* data, std::size_t size, int& width, int& height) {
+    // Start code (17 bits), version (5), temporal reference (8), then the size code: an explicit
+    // size of 8 or 16 bits a side for codes 0 and 1, a standard size for 2 to 6.
+    static constexpr int kStandard[][2] = {
+        {352, 288}, {176, 144}, {128, 96}, {320, 240}, {160, 120}};
+    SwfReader r(data, size);
+    r.UB(17 + 5 + 8);
+    const unsigned sizeCode = r.UB(3);
+    if (sizeCode <= 1) {
+        const unsigned bits = sizeCode == 0 ? 8 : 16;
+        width = static_cast<int>(r.UB(bits));
+        height = static_cast<int>(r.UB(bits));
+    } else if (sizeCode <= 6) {
+        width = kStandard[sizeCode - 2][0];
+        height = kStandard[sizeCode - 2][1];
+    } else {
+        return false;
+    }
+    return !r.Failed();
+}
+
 bool IsSwfVideoKeyPacket(std::uint8_t codec, const std::uint8_t* data, std::size_t size) {
     switch (static_cast<SwfVideoCodec>(codec)) {
         case SwfVideoCodec::H263: {

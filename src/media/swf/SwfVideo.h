@@ -45,3 +45,7 @@ bool AddSwfVideoPacket(SwfVideoStream& stream, std::uint16_t frame, const std::u
                        std::size_t size);
 // Whether a packet of `codec` decodes without the ones before it.
 bool IsSwfVideoKeyPacket(std::uint8_t codec, const std::uint8_t* data, std::size_t size);
+// The picture size a Sorenson H.263 packet's own header gives: what its decoder allocates,
+// whatever the stream declared (16 bits a side, so a few bytes can ask for gigabytes). False
+// when the packet is cut short or its size code is the reserved one.
+bool SwfH263PictureSize(const std::uint8_t* data, std::size_t size, int& width, int& height);

@@ -81,7 +81,7 @@ cairo_surface_t* ToSurface(GstSample* sample) {
 
 }  // namespace
 
-SwfVideoDecoder::SwfVideoDecoder(std::uint8_t codec) {
+SwfVideoDecoder::SwfVideoDecoder(std::uint8_t codec) : m_codec(codec) {
     CodecElements elements;
     if (!ElementsFor(codec, elements)) return;
     if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr)) return;
@@ -142,6 +142,14 @@ void SwfVideoDecoder::Close() {
 
 cairo_surface_t* SwfVideoDecoder::Decode(const std::uint8_t* data, std::size_t size, bool key) {
     if (!m_pipeline || size == 0) return nullptr;
+    // The other codecs' headers cannot name a picture past the bitmap caps; H.263's can, and its
+    // decoder allocates the picture (and its references) before anything downstream refuses it.
+    int width = 0, height = 0;
+    if (m_codec == static_cast<std::uint8_t>(SwfVideoCodec::H263) &&
+        SwfH263PictureSize(data, size, width, height) &&
+        (width > kSwfMaxBitmapSide || height > kSwfMaxBitmapSide ||
+         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > kSwfMaxBitmapPixels))
+        return nullptr;
     GstBuffer* buffer = gst_buffer_new_memdup(data, size);
     if (!key) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
     // Any steady clock of timestamps will do: the sink does not sync, the decoder wants order.

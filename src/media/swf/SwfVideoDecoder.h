@@ -23,7 +23,8 @@ class SwfVideoDecoder {
     // The picture of one packet, premultiplied ARGB32, owned by the caller; null when the
     // decoder gave none for it (damaged data, or the decoder failed and is no longer Ready).
     // `key`: the packet decodes on its own; others go as delta units, as GStreamer's decoders
-    // expect.
+    // expect. A packet whose own header asks for a picture larger than a bitmap may be
+    // (kSwfMaxBitmapSide, kSwfMaxBitmapPixels) is not decoded: null, and the decoder stays Ready.
     cairo_surface_t* Decode(const std::uint8_t* data, std::size_t size, bool key);
 
   private:
@@ -32,5 +33,6 @@ class SwfVideoDecoder {
     GstElement* m_pipeline = nullptr;
     GstElement* m_sink = nullptr;
     GstPad* m_source = nullptr;
+    std::uint8_t m_codec = 0;
     std::uint64_t m_count = 0;  // packets pushed: their timestamps
 };
