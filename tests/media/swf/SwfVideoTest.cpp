@@ -66,6 +66,14 @@ class VideoMovie : public ::testing::Test {
         EXPECT_LT(toSame * 4, toOther) << "frame " << frame << " looks like another frame";
     }
 
+    // The movie's one video stream; null when there is none.
+    static const SwfVideoStream* StreamOf(const SwfPlayer& player) {
+        const SwfVideoStream* stream = nullptr;
+        for (const auto& [id, versions] : player.Movie()->dictionary)
+            if (auto* s = std::get_if<SwfVideoStream>(versions.back().character.get())) stream = s;
+        return stream;
+    }
+
     static fs::path dir;
     static bool made;
 };
@@ -78,9 +86,7 @@ TEST_F(VideoMovie, StreamAndPacketsAreRead) {
     ManualTickSource clock;
     SwfPlayer player(clock);
     ASSERT_EQ(player.LoadFile((dir / "video.swf").string()), SwfParseStatus::Ok);
-    const SwfVideoStream* stream = nullptr;
-    for (const auto& [id, versions] : player.Movie()->dictionary)
-        if (auto* s = std::get_if<SwfVideoStream>(versions.back().character.get())) stream = s;
+    const SwfVideoStream* stream = StreamOf(player);
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->codec, static_cast<std::uint8_t>(SwfVideoCodec::H263));
     EXPECT_EQ(stream->width, kWidth);
@@ -168,14 +174,6 @@ TEST(SwfH263, PictureSizeIsReadFromThePacketsOwnHeader) {
 
 TEST_F(VideoMovie, APacketAskingForAHugePictureIsNotDecoded) {
     ASSERT_TRUE(made) << "ffmpeg could not make the test movie (is ffmpeg installed?)";
-    ManualTickSource clock;
-    SwfPlayer player(clock);
-    ASSERT_EQ(player.LoadFile((dir / "video.swf").string()), SwfParseStatus::Ok);
-    const SwfVideoStream* stream = nullptr;
-    for (const auto& [id, versions] : player.Movie()->dictionary)
-        if (auto* s = std::get_if<SwfVideoStream>(versions.back().character.get())) stream = s;
-    ASSERT_NE(stream, nullptr);
-    const std::vector<std::uint8_t>& key = *stream->packets.at(0).data;
     // A fuzzed movie's 18-byte packet: 33312x6178, which the decoder allocated (about 900 MB)
     // before the converter refused it, and the stream stopped there.
     const std::uint8_t huge[] = {0x00, 0x00, 0x84, 0x00, 0xc1, 0x10, 0x0c, 0x11, 0x1e,
@@ -183,6 +181,12 @@ TEST_F(VideoMovie, APacketAskingForAHugePictureIsNotDecoded) {
     int width = 0, height = 0;
     ASSERT_TRUE(SwfH263PictureSize(huge, sizeof huge, width, height));
     ASSERT_GT(std::size_t(width) * std::size_t(height), kSwfMaxBitmapPixels);
+    ManualTickSource clock;
+    SwfPlayer player(clock);
+    ASSERT_EQ(player.LoadFile((dir / "video.swf").string()), SwfParseStatus::Ok);
+    const SwfVideoStream* stream = StreamOf(player);
+    ASSERT_NE(stream, nullptr);
+    const std::vector<std::uint8_t>& key = *stream->packets.at(0).data;
     rusage before{}, after{};
     getrusage(RUSAGE_SELF, &before);
     SwfVideoDecoder decoder(static_cast<std::uint8_t>(SwfVideoCodec::H263));
