@@ -26,6 +26,7 @@
 #include "media/swf/SwfClipStreams.h"
 #include "media/swf/SwfMovie.h"
 #include "media/swf/SwfRenderer.h"
+#include "media/swf/SwfScriptCycles.h"
 #include "media/swf/SwfSoundOutput.h"
 #include "media/swf/SwfStage.h"
 #include "platform/TickCount.h"
@@ -120,6 +121,7 @@ class SwfPlayer {
     // sound clock, if any, starts over).
     bool TickFollowingStream();
 
+    SwfScriptCycleSweep m_sweep;  // first: frees the cycles the interpreter and stage leave
     const TickSource& m_clock;
     std::unique_ptr<SwfMovie> m_movie;
     std::unique_ptr<SwfStage> m_stage;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "media/swf/SwfScriptCycles.h"
+
 SwfValue SwfValue::Number(double v) {
     SwfValue out;
     out.type = Type::Number;
@@ -53,6 +55,7 @@ SwfValue* SwfScriptObject::Find(const std::string& name) {
 
 SwfObjectPtr NewScriptObject(const std::string& className) {
     auto o = std::make_shared<SwfScriptObject>();
+    NoteScriptObject(o);
     o->className = className;
     return o;
 }
@@ -62,6 +65,7 @@ SwfObjectPtr SwfObjectCloner::Clone(const SwfObjectPtr& o) {
     auto found = m_done.find(o.get());
     if (found != m_done.end()) return found->second;
     auto copy = std::make_shared<SwfScriptObject>();
+    NoteScriptObject(copy);
     m_done.emplace(o.get(), copy);
     copy->isArray = o->isArray;
     copy->className = o->className;

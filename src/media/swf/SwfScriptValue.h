@@ -3,7 +3,7 @@
 // or function) and movie clip reference. A clip reference is the clip's target path, resolved
 // when used, so values never point into the display list and a removed clip just stops resolving.
 // Objects are shared between values; a state copy clones them (CloneObjects) so snapshots stay
-// independent. GUI thread only.
+// independent. Cycles among objects are freed by SwfScriptCycles. GUI thread only.
 
 #include <cstddef>
 #include <cstdint>

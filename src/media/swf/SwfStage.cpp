@@ -115,6 +115,8 @@ void SwfStage::Reset() {
 
 void SwfStage::Tick() {
     if (!m_built) Reset();
+    // Between ticks no script runs: a safe point to free the cycles scripts and seeks dropped.
+    if (ScriptCollectionDue()) CollectScriptCycles();
     ++m_state.tick;
     m_budget = kSwfScriptBudgetPerTick;
     m_builds = kSwfMaxClipBuildsPerTick;

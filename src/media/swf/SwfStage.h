@@ -24,6 +24,7 @@
 #include "media/swf/SwfDisplayList.h"
 #include "media/swf/SwfKeys.h"
 #include "media/swf/SwfMovie.h"
+#include "media/swf/SwfScriptCycles.h"
 
 struct SwfStageState {
     SwfDisplayObject root;  // the main timeline: its frame, playing flag, variables and list
@@ -237,6 +238,7 @@ class SwfStage {
     void QueueFrameSounds(const std::string& path, const SwfTimeline& timeline,
                           std::uint32_t frame);
 
+    SwfScriptCycleSweep m_sweep;  // first: frees the cycles the members below leave
     const SwfMovie& m_movie;
     SwfScriptRunner* m_runner = nullptr;
     std::vector<SwfSoundEvent> m_soundEvents;

@@ -711,4 +711,37 @@ TEST(SwfScript, RandomAndGetTimerReplayWhenGoingToAFrame) {
     }
 }
 
+
+// A script that makes an object holding itself, 200 times a run, on a looping timeline: the
+// ones it dropped are freed while the movie plays, the one a variable holds stays whole, and
+// that one goes with the stage.
+TEST(SwfScript, ObjectsHoldingThemselvesAreFreedOnceDropped) {
+    ActionWriter w;
+    w.Set("i", 0).Label("top").Get("i").Push(200.0).Op(0x48).Op(0x12).If("end");
+    w.PushInt(0).Op(0x43).StoreRegister(1).Op(0x17);          // r1 = {}
+    w.PushRegister(1).Push("self").PushRegister(1).Op(0x4F);  // r1.self = r1
+    w.Push("o").PushRegister(1).Op(0x1D);                     // o = r1
+    w.Push("i").Get("i").Op(0x50).Op(0x1D).Jump("top").Label("end");
+    SwfTestMovie m(160, 120, 12);
+    m.Raw(SwfTestMovie::DoActionTag(w.Take())).ShowFrame().ShowFrame();
+
+    std::weak_ptr<SwfScriptObject> first, last;
+    {
+        ScriptedStage run(m.Build());
+        run.stage.SetLoop(true);
+        first = run.interpreter.GetVariable("_level0", "o").object;
+        ASSERT_FALSE(first.expired());
+        for (int t = 0; t < 100; ++t) run.stage.Tick();
+        EXPECT_TRUE(first.expired()) << "dropped while playing";
+        SwfValue o = run.interpreter.GetVariable("_level0", "o");
+        ASSERT_TRUE(o.object);
+        const SwfValue* self = o.object->Find("self");
+        ASSERT_TRUE(self);
+        EXPECT_EQ(self->object, o.object);
+        last = o.object;
+    }
+    EXPECT_TRUE(last.expired()) << "gone with the stage";
+}
+
 }  // namespace
+
