@@ -15,6 +15,7 @@ constexpr int kSwfMaxSpriteNesting = 16;                      // sprites inside 
 constexpr std::size_t kSwfMaxDisplayObjects = 50000;          // live objects on all lists
 constexpr std::size_t kSwfMaxClipBuildsPerTick = 100000;      // sprites and buttons built
 constexpr int kSwfMaxStageSide = 16384;                       // pixels drawn per side
+constexpr double kSwfMaxDeviceTextPixels = 4096;              // device-font text height
 constexpr std::size_t kSwfMaxActionTagsPerMovie = 1u << 16;   // DoAction / DoInitAction tags
 constexpr std::size_t kSwfMaxButtonRecords = 1024;            // records or actions per button
 constexpr int kSwfMaxCallDepth = 64;                          // nested script calls

@@ -96,14 +96,20 @@ cairo_antialias_t Antialias(SwfQuality quality) {
                                            : CAIRO_ANTIALIAS_GOOD;
 }
 
-// Smallest stretch the matrix gives any direction.
-double SmallestStretch(const cairo_matrix_t& m) {
+// Largest and smallest stretch the matrix gives any direction.
+double LargestStretch(const cairo_matrix_t& m) {
     const double sum = m.xx * m.xx + m.yx * m.yx + m.xy * m.xy + m.yy * m.yy;
-    const double det = std::fabs(m.xx * m.yy - m.xy * m.yx);
-    const double largest =
-        std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
-    return largest > 0 ? det / largest : 0;
+    const double det = m.xx * m.yy - m.xy * m.yx;
+    return std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
 }
+
+double SmallestStretch(const cairo_matrix_t& m) {
+    const double largest = LargestStretch(m);
+    return largest > 0 ? std::fabs(m.xx * m.yy - m.xy * m.yx) / largest : 0;
+}
+
+// Device-font text under half a device pixel tall would leave no readable mark.
+constexpr double kMinDeviceTextPixels = 0.5;
 
 const char* DeviceFamily(const std::string& name) {
     if (name == "_sans" || name.empty()) return "Sans";
@@ -583,18 +589,27 @@ void SwfRenderer::DrawEditText(cairo_t* cr, const SwfEditText& text, const std::
         return;
     }
 
-    // A device font through Pango, in pixel units.
+    // A device font through Pango, laid out at the size it shows on the device. Pango scales
+    // the font by the context's scale once more on its way to FreeType, so a 20 px field zoomed
+    // 60 times asked FreeType for an impossible size: nothing was drawn and the failed font was
+    // never freed. In device pixels the context keeps no scale beyond a squeeze along one axis.
     cairo_translate(cr, left, top);
     cairo_scale(cr, 20, 20);
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    const double zoom = LargestStretch(ctm);  // device pixels per stage pixel, at most
+    const double devicePixels = text.fontHeight / 20.0 * zoom;
+    if (!(devicePixels >= kMinDeviceTextPixels && devicePixels <= kSwfMaxDeviceTextPixels)) return;
+    cairo_scale(cr, 1 / zoom, 1 / zoom);
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, DeviceFamily(font ? font->name : std::string()));
-    pango_font_description_set_absolute_size(desc, text.fontHeight / 20.0 * PANGO_SCALE);
+    pango_font_description_set_absolute_size(desc, devicePixels * PANGO_SCALE);
     if (font && font->bold) pango_font_description_set_weight(desc, PANGO_WEIGHT_BOLD);
     if (font && font->italic) pango_font_description_set_style(desc, PANGO_STYLE_ITALIC);
     pango_layout_set_font_description(layout, desc);
     pango_font_description_free(desc);
-    double inner = (width - text.leftMargin - text.rightMargin - 2 * gutter) / 20.0;
+    double inner = (width - text.leftMargin - text.rightMargin - 2 * gutter) / 20.0 * zoom;
     if (inner > 0 && (text.wordWrap || text.align != 0)) {
         pango_layout_set_width(layout, static_cast<int>(inner * PANGO_SCALE));
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
@@ -603,12 +618,13 @@ void SwfRenderer::DrawEditText(cairo_t* cr, const SwfEditText& text, const std::
                                        : text.align == 2 ? PANGO_ALIGN_CENTER
                                                          : PANGO_ALIGN_LEFT);
     if (text.leading)
-        pango_layout_set_spacing(layout, static_cast<int>(text.leading / 20.0 * PANGO_SCALE));
+        pango_layout_set_spacing(layout,
+                                 static_cast<int>(text.leading / 20.0 * zoom * PANGO_SCALE));
     std::string content = shown;
     if (!text.multiline) std::replace(content.begin(), content.end(), '\n', ' ');
     pango_layout_set_text(layout, content.c_str(), static_cast<int>(content.size()));
     SetColor(cr, color);
-    cairo_move_to(cr, (gutter + text.leftMargin) / 20.0, gutter / 20.0);
+    cairo_move_to(cr, (gutter + text.leftMargin) / 20.0 * zoom, gutter / 20.0 * zoom);
     pango_cairo_show_layout(cr, layout);
     g_object_unref(layout);
 }

@@ -163,6 +163,28 @@ TEST(SwfRender, EditTextDrawsDeviceFontInsideItsBounds) {
     EXPECT_EQ(inkOutside, 0);
 }
 
+// A 20 px field zoomed in: six times by its placement, ten more by the picture's size. Drawn
+// 1200 px tall it covers as much of the picture as it does at 120 px (it drew nothing once the
+// zoom passed about 57).
+TEST(SwfRender, ZoomedDeviceFontTextKeepsItsShape) {
+    SwfTestMovie m(160, 120, 12);
+    m.Background(kWhite);
+    m.DefineEditText(70, {0, 2000, 0, 600}, 0, 400, kBlack, "Hello");  // 100 x 30 px, 20 px
+    m.PlaceObject(SwfTestMovie::Place::At(1, 70, ScaleTranslate(6, 6, -240, -240)));
+    m.ShowFrame();
+    const Bytes movie = m.Build();
+    auto inkShare = [&](int width, int height) {
+        auto frame = RenderMovie(movie, 0, width, height);
+        long ink = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) ink += ColorDistance(frame->At(x, y), kWhite) > 100;
+        return static_cast<double>(ink) / (static_cast<double>(width) * height);
+    };
+    const double small = inkShare(160, 120), large = inkShare(1600, 1200);
+    EXPECT_GT(small, 0.05);
+    EXPECT_NEAR(large, small, small * 0.2);
+}
+
 TEST(SwfRender, PlacementCommandsAcrossFrames) {
     // Frame 0: red at depth 1 via PlaceObject 1; frame 1: moved by PlaceObject2; frame 2: a
     // PlaceObject3 hides it; frame 3: shown again with a half-alpha transform; frame 4: removed
