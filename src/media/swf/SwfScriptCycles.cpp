@@ -1,7 +1,7 @@
 #include "media/swf/SwfScriptCycles.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -56,9 +56,13 @@ std::size_t CollectScriptCycles() {
     noted.objects.clear();  // the dead ones' control blocks go now
     noted.madeSinceCollection = 0;
 
-    std::unordered_map<const SwfScriptObject*, std::size_t> index;
-    index.reserve(alive.size());
-    for (std::size_t i = 0; i < alive.size(); ++i) index.emplace(alive[i].get(), i);
+    for (std::size_t i = 0; i < alive.size(); ++i) alive[i]->collectionSlot = i;
+    // The slot of a noted object, or none for one made elsewhere (never listed, or listed by a
+    // collection on another thread).
+    auto slotOf = [&](const SwfScriptObject* o) {
+        const std::size_t slot = o->collectionSlot;
+        return slot < alive.size() && alive[slot].get() == o ? slot : SIZE_MAX;
+    };
 
     // Holders outside the graph: an object's owners less the one in `alive` and less those
     // among the noted objects. Whatever is left over is held from outside.
@@ -66,8 +70,8 @@ std::size_t CollectScriptCycles() {
     for (std::size_t i = 0; i < alive.size(); ++i) outside[i] = alive[i].use_count() - 1;
     for (const auto& o : alive)
         ForEachHeld(*o, [&](const SwfScriptObject* held) {
-            auto it = index.find(held);
-            if (it != index.end()) --outside[it->second];
+            const std::size_t slot = slotOf(held);
+            if (slot != SIZE_MAX) --outside[slot];
         });
 
     // What the outside holds, and all it reaches, stays.
@@ -82,10 +86,10 @@ std::size_t CollectScriptCycles() {
         std::size_t i = pending.back();
         pending.pop_back();
         ForEachHeld(*alive[i], [&](const SwfScriptObject* held) {
-            auto it = index.find(held);
-            if (it != index.end() && !reached[it->second]) {
-                reached[it->second] = 1;
-                pending.push_back(it->second);
+            const std::size_t slot = slotOf(held);
+            if (slot != SIZE_MAX && !reached[slot]) {
+                reached[slot] = 1;
+                pending.push_back(slot);
             }
         });
     }

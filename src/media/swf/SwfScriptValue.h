@@ -56,8 +56,9 @@ struct SwfScriptObject {
     SwfObjectPtr prototype;
     std::unique_ptr<SwfFunction> function;
     bool isArray = false;
-    std::string className;  // "Object", "Array", "Function", "String", ...
-    SwfValue primitive;     // wrapped value of String/Number/Boolean objects
+    std::string className;                  // "Object", "Array", "Function", "String", ...
+    SwfValue primitive;                     // wrapped value of String/Number/Boolean objects
+    std::size_t collectionSlot = SIZE_MAX;  // where the last cycle collection listed it
 
     SwfValue* Find(const std::string& name);
 };
