@@ -61,40 +61,56 @@ bool AddSwfVideoPacket(SwfVideoStream& stream, std::uint16_t frame, const std::u
     return true;
 }
 
-bool SwfH263PictureSize(const std::uint8_t* data, std::size_t size, int& width, int& height) {
-    // Start code (17 bits), version (5), temporal reference (8), then the size code: an explicit
-    // size of 8 or 16 bits a side for codes 0 and 1, a standard size for 2 to 6.
+namespace {
+
+// The start of a Sorenson H.263 picture header: start code (17 bits), version (5), temporal
+// reference (8), the size code (3) with an explicit size of 8 or 16 bits a side for codes 0 and 1
+// (a standard size for 2 to 6, 7 reserved), then the picture type: 0 intra, 1 inter, 2
+// disposable inter.
+struct H263Header {
+    unsigned sizeCode = 0;
+    int width = 0, height = 0;  // 0 for the reserved size code
+    bool sized = false;         // the packet holds the header up to the size
+    unsigned type = 0;
+    bool typed = false;  // and the picture type
+};
+
+H263Header ReadH263Header(const std::uint8_t* data, std::size_t size) {
     static constexpr int kStandard[][2] = {
         {352, 288}, {176, 144}, {128, 96}, {320, 240}, {160, 120}};
+    H263Header h;
     SwfReader r(data, size);
     r.UB(17 + 5 + 8);
-    const unsigned sizeCode = r.UB(3);
-    if (sizeCode <= 1) {
-        const unsigned bits = sizeCode == 0 ? 8 : 16;
-        width = static_cast<int>(r.UB(bits));
-        height = static_cast<int>(r.UB(bits));
-    } else if (sizeCode <= 6) {
-        width = kStandard[sizeCode - 2][0];
-        height = kStandard[sizeCode - 2][1];
-    } else {
-        return false;
+    h.sizeCode = r.UB(3);
+    if (h.sizeCode <= 1) {
+        const unsigned bits = h.sizeCode == 0 ? 8 : 16;
+        h.width = static_cast<int>(r.UB(bits));
+        h.height = static_cast<int>(r.UB(bits));
+    } else if (h.sizeCode <= 6) {
+        h.width = kStandard[h.sizeCode - 2][0];
+        h.height = kStandard[h.sizeCode - 2][1];
     }
-    return !r.Failed();
+    h.sized = !r.Failed();
+    h.type = r.UB(2);
+    h.typed = !r.Failed();
+    return h;
+}
+
+}  // namespace
+
+bool SwfH263PictureSize(const std::uint8_t* data, std::size_t size, int& width, int& height) {
+    const H263Header h = ReadH263Header(data, size);
+    if (!h.sized || h.sizeCode == 7) return false;
+    width = h.width;
+    height = h.height;
+    return true;
 }
 
 bool IsSwfVideoKeyPacket(std::uint8_t codec, const std::uint8_t* data, std::size_t size) {
     switch (static_cast<SwfVideoCodec>(codec)) {
         case SwfVideoCodec::H263: {
-            // Start code (17 bits), version (5), temporal reference (8), size code (3), an
-            // explicit size of 8 or 16 bits a side for codes 0 and 1, then the picture type:
-            // 0 intra, 1 inter, 2 disposable inter.
-            SwfReader r(data, size);
-            r.UB(17 + 5 + 8);
-            unsigned sizeCode = r.UB(3);
-            if (sizeCode == 0) r.UB(16);
-            if (sizeCode == 1) r.UB(32);
-            unsigned type = r.UB(2);
-            return !r.Failed() && type == 0;
+            const H263Header h = ReadH263Header(data, size);
+            return h.typed && h.type == 0;
         }
         case SwfVideoCodec::Vp6:
             return size >= 1 && !(data[0] & 0x80);  // frame mode bit clear: intra
